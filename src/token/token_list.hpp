@@ -1,7 +1,9 @@
 // The lexer's tokens in order, held in chunks of a fixed size, so that the
 // parser can free the chunks it has read while it builds the tree instead of
 // holding the whole list and the whole tree at once. Indices always count
-// from the first token of the text; a freed token must not be asked for.
+// from the first token of the text. A freed chunk may be put back, lexed
+// again, by a reader that can lex it again; a token of a chunk not held must
+// not be asked for.
 #pragma once
 
 #include <algorithm>
@@ -18,9 +20,10 @@ struct СписокТокенов {
 
     std::vector<std::vector<ТокенСПозицией>> куски;
     std::size_t всего = 0;
-    // Chunks before this one were freed.
+    // Chunks before this one are not held.
     std::size_t первый_кусок = 0;
-    // The most chunks held at once so far.
+    // Chunks held now, and the most held at once so far.
+    std::size_t хранимых = 0;
     std::size_t наибольшее_хранимых = 0;
     // The room of a freed chunk, kept for the next chunk made: a list read
     // as it is filled takes a few chunks in turn, not a fresh one each time.
@@ -28,8 +31,11 @@ struct СписокТокенов {
 
     std::size_t size() const { return всего; }
     bool empty() const { return всего == 0; }
-    // The index of the first token still held.
+    // No token before this index is held.
     std::size_t первый_хранимый() const { return первый_кусок * в_куске; }
+    // Whether the token at `i`, one of the list, is held: a held chunk has
+    // a token at least.
+    bool хранится(std::size_t i) const { return !куски[i / в_куске].empty(); }
 
     ТокенСПозицией& operator[](std::size_t i) { return куски[i / в_куске][i % в_куске]; }
     const ТокенСПозицией& operator[](std::size_t i) const {
@@ -43,6 +49,7 @@ struct СписокТокенов {
     // chunk growing step by step.
     void зарезервировать(std::size_t токенов) {
         куски.emplace_back().reserve(std::min(токенов, в_куске));
+        хранимых = 1;
         наибольшее_хранимых = 1;
     }
 
@@ -59,24 +66,48 @@ struct СписокТокенов {
         // The first chunk grows as it fills, so a short text (an interpolated
         // piece, a hover) takes little.
         куски.emplace_back();
-        if (куски.size() > 1 && запас.capacity() == в_куске)
-            куски.back().swap(запас);
-        else if (куски.size() > 1)
-            куски.back().reserve(в_куске);
-        наибольшее_хранимых = std::max(наибольшее_хранимых, куски.size() - первый_кусок);
+        if (куски.size() > 1)
+            куски.back() = взять_запас();
+        учесть_хранимый();
     }
 
-    // Frees every chunk that lies wholly before the token `i`.
+    // Frees every chunk that lies wholly before the token `i`, the last one
+    // kept.
     void отбросить_до(std::size_t i) {
-        for (; (первый_кусок + 1) * в_куске <= i && первый_кусок + 1 < куски.size();
-             ++первый_кусок) {
-            auto& кусок = куски[первый_кусок];
-            кусок.clear();
-            if (кусок.capacity() == в_куске && запас.capacity() == 0)
-                кусок.swap(запас);
-            else
-                std::vector<ТокенСПозицией>().swap(кусок);
-        }
+        for (; (первый_кусок + 1) * в_куске <= i && первый_кусок + 1 < куски.size(); ++первый_кусок)
+            освободить_кусок(первый_кусок);
+    }
+
+    void освободить_кусок(std::size_t номер) {
+        auto& кусок = куски[номер];
+        if (кусок.empty())
+            return;
+        --хранимых;
+        кусок.clear();
+        if (кусок.capacity() == в_куске && запас.capacity() == 0)
+            кусок.swap(запас);
+        else
+            std::vector<ТокенСПозицией>().swap(кусок);
+    }
+
+    // Room for a chunk's tokens: the kept room of a freed one, or new.
+    std::vector<ТокенСПозицией> взять_запас() {
+        std::vector<ТокенСПозицией> кусок;
+        кусок.swap(запас);
+        кусок.reserve(в_куске);
+        return кусок;
+    }
+
+    // Puts a freed chunk back, its tokens lexed again.
+    void вернуть_кусок(std::size_t номер, std::vector<ТокенСПозицией> токены) {
+        куски[номер] = std::move(токены);
+        первый_кусок = std::min(первый_кусок, номер);
+        учесть_хранимый();
+    }
+
+    void учесть_хранимый() {
+        ++хранимых;
+        наибольшее_хранимых = std::max(наибольшее_хранимых, хранимых);
     }
 
     struct Итератор {
