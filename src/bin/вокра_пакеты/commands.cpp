@@ -64,10 +64,19 @@ std::optional<Итог> запустить(const std::vector<std::string>& ар�
     return std::nullopt;
 }
 
+// Whether any argument asks for the help. Such a command line prints the
+// help and runs nothing: a command would take the request as its argument
+// or pass over it as an unknown option, and act.
+bool просит_справку(const std::vector<std::string>& аргументы) {
+    return std::any_of(аргументы.begin() + 1, аргументы.end(), [](std::string_view аргумент) {
+        return аргумент == тексты::флаг_справка || аргумент == тексты::флаг_справка_кратко;
+    });
+}
+
 }  // namespace
 
 int выполнить_команду(const std::vector<std::string>& аргументы) {
-    if (аргументы.size() < 2) {
+    if (аргументы.size() < 2 || просит_справку(аргументы)) {
         вывести_подсказку();
         return 0;
     }
