@@ -31,7 +31,7 @@ TEST_F(Команды, СправкаИКодыВыхода) {
     const Случай случаи[] = {
         {{""}, 0},
         {{"помощь"}, 1},
-        {{"--help"}, 0},
+        {{"--help"}, 1},
         {{"Список"}, 1},
         {{"--обновить-блокировку", "установить"}, 1},
         {{"список "}, 1},
@@ -44,7 +44,8 @@ TEST_F(Команды, СправкаИКодыВыхода) {
     }
 }
 
-// A request for help, wherever it stands, prints the help and nothing else,
+// A request for help, wherever it stands, prints the help and nothing else
+// (with status 1 as the command word, an unknown one),
 // in a sandbox where every command would otherwise change something: an
 // installed package and one listed but not installed, an index configured
 // but not yet fetched.
@@ -77,7 +78,7 @@ TEST_F(Команды, ЗапросСправкиНичегоНеМеняет) {
                 аргументы.insert(аргументы.begin() + место, запрос);
                 SCOPED_TRACE(fmt::format("{}", fmt::join(аргументы, " ")));
                 const auto итог = пакеты(аргументы);
-                EXPECT_EQ(итог.код, 0);
+                EXPECT_EQ(итог.код, место == 0 ? 1 : 0);
                 EXPECT_EQ(итог.вывод, справка);
                 EXPECT_EQ(итог.ошибки, "");
                 EXPECT_EQ(снимок(корень), до);

@@ -64,11 +64,14 @@ std::optional<Итог> запустить(const std::vector<std::string>& ар�
     return std::nullopt;
 }
 
-// Whether any argument asks for the help. Such a command line prints the
-// help and runs nothing: a command would take the request as its argument
-// or pass over it as an unknown option, and act.
+// Whether an argument after the command word asks for the help. Such a
+// command line prints the help and runs nothing: the command would take the
+// request as its argument or pass over it as an unknown option, and act. As
+// the command word itself, a request for help is an unknown command.
 bool просит_справку(const std::vector<std::string>& аргументы) {
-    return std::any_of(аргументы.begin() + 1, аргументы.end(), [](std::string_view аргумент) {
+    if (аргументы.size() < 3)
+        return false;
+    return std::any_of(аргументы.begin() + 2, аргументы.end(), [](std::string_view аргумент) {
         return аргумент == тексты::флаг_справка || аргумент == тексты::флаг_справка_кратко;
     });
 }

@@ -13,7 +13,7 @@
 namespace vokra::пакеты::тексты {
 
 // The help, printed for no command, an empty one or an unknown one, and for
-// a request for help anywhere on the command line.
+// a request for help after the command word.
 inline constexpr char справка[] =
     "вокра_пакеты — управление зависимостями языка «Вокра»\n"
     "\n"
