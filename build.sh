@@ -52,7 +52,8 @@ build() {
     cmake --build build --parallel "$(nproc)"
 }
 
-# Where the build put the three programs; a missing one fails the build.
+# Where the build put the three programs, and the command that installs them;
+# a missing one fails the build.
 print_programs() {
     local program
     echo "Programs:"
@@ -64,6 +65,8 @@ print_programs() {
         fi
         echo "  $program"
     done
+    echo "Install them with the README under a prefix (~/.local/bin is on Debian's PATH):"
+    echo "  cmake --install build --prefix ~/.local"
 }
 
 install_debian_packages

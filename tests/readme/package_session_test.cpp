@@ -83,8 +83,9 @@ class СеансПакетов : public пакеты::тест::Песочниц
 // a line of the test's prints a mark with the command's status, which
 // divides the output between the commands.
 TEST_F(СеансПакетов, КаждаяКомандаУдаётсяИПечатаетПоказанное) {
-    const auto блок = блок_раздела(текст_readme(), "Use", "sh");
-    ASSERT_TRUE(блок) << "no ```sh block in the section «Use» of " VOKRA_README;
+    const auto блок = блок_раздела(текст_readme(), "Use", "sh", "вокра_пакеты установить");
+    ASSERT_TRUE(блок)
+        << "no ```sh block with the package session in the section «Use» of " VOKRA_README;
     const auto шаги = шаги_сеанса(*блок);
     ASSERT_FALSE(шаги.empty());
     constexpr std::string_view метка = "\n\x1d";

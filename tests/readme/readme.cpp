@@ -10,15 +10,17 @@ std::string текст_readme() {
 }
 
 std::optional<std::string> блок_раздела(std::string_view readme, std::string_view раздел,
-                                        std::string_view язык) {
+                                        std::string_view язык, std::string_view с_текстом) {
     const std::string заголовок = "## " + std::string(раздел);
     const std::string начало_блока = "```" + std::string(язык);
     bool в_разделе = false;
     std::optional<std::string> блок;
     for (const std::string_view строка : unicode::строки_без_возврата_каретки(readme)) {
-        if (блок) {
-            if (строка == "```")
+        if (блок && строка == "```") {
+            if (блок->find(с_текстом) != std::string::npos)
                 return блок;
+            блок.reset();
+        } else if (блок) {
             *блок += строка;
             *блок += '\n';
         } else if (строка.starts_with("## ")) {

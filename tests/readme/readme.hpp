@@ -12,8 +12,9 @@ namespace vokra::readme {
 std::string текст_readme();
 
 // The body of the first block fenced as "```язык" in the section headed
-// "## раздел" (up to the next such heading); nothing when there is none.
+// "## раздел" (up to the next such heading) that holds the text `с_текстом`;
+// nothing when there is none.
 std::optional<std::string> блок_раздела(std::string_view readme, std::string_view раздел,
-                                        std::string_view язык);
+                                        std::string_view язык, std::string_view с_текстом = "");
 
 }  // namespace vokra::readme

@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include "sandbox.hpp"
@@ -40,6 +42,47 @@ TEST_F(Команды, СправкаИКодыВыхода) {
         EXPECT_EQ(итог.вывод, справка.вывод) << с.аргументы[0];
         EXPECT_TRUE(итог.ошибки.empty()) << с.аргументы[0];
     }
+}
+
+// A request for help, wherever it stands, prints the help and nothing else
+// (with status 1 as the command word, an unknown one),
+// in a sandbox where every command would otherwise change something: an
+// installed package and one listed but not installed, an index configured
+// but not yet fetched.
+TEST_F(Команды, ЗапросСправкиНичегоНеМеняет) {
+    const auto привет = репозиторий("привет", {{"v1.0.0", {{"привет.код", ""}}}});
+    const auto мир = репозиторий("мир", {{"v1.0.0", {{"мир.код", ""}}}});
+    const auto индекс =
+        репозиторий("индекс", {{"", {{"каталог.пакеты", "новый = git " + мир + "\n"}}}});
+    записать(проект / "вокра.зависимости", "привет = git " + привет + " версия=^1.0.0\n");
+    ASSERT_EQ(пакеты({"установить"}).код, 0);
+    записать(проект / "вокра.зависимости",
+             "привет = git " + привет + " версия=^1.0.0\nмир = git " + мир + "\n");
+    ASSERT_EQ(пакеты({"индекс-настроить", индекс}).код, 0);
+    const std::string справка = пакеты({}).вывод;
+    const auto до = снимок(корень);
+
+    const std::vector<std::vector<std::string>> команды = {
+        {"установить", "--обновить-блокировку"},
+        {"список"},
+        {"удалить", "привет", "--force"},
+        {"индекс-настроить", "другой-адрес"},
+        {"индекс-обновить"},
+        {"искать", "новый"},
+        {"добавить", "новый"},
+    };
+    for (const auto& команда : команды)
+        for (const std::string запрос : {"--help", "-h"})
+            for (std::size_t место = 0; место <= команда.size(); ++место) {
+                auto аргументы = команда;
+                аргументы.insert(аргументы.begin() + место, запрос);
+                SCOPED_TRACE(fmt::format("{}", fmt::join(аргументы, " ")));
+                const auto итог = пакеты(аргументы);
+                EXPECT_EQ(итог.код, место == 0 ? 1 : 0);
+                EXPECT_EQ(итог.вывод, справка);
+                EXPECT_EQ(итог.ошибки, "");
+                EXPECT_EQ(снимок(корень), до);
+            }
 }
 
 TEST_F(Команды, НетОбязательногоАргумента) {

@@ -64,10 +64,22 @@ std::optional<Итог> запустить(const std::vector<std::string>& ар�
     return std::nullopt;
 }
 
+// Whether an argument after the command word asks for the help. Such a
+// command line prints the help and runs nothing: the command would take the
+// request as its argument or pass over it as an unknown option, and act. As
+// the command word itself, a request for help is an unknown command.
+bool просит_справку(const std::vector<std::string>& аргументы) {
+    if (аргументы.size() < 3)
+        return false;
+    return std::any_of(аргументы.begin() + 2, аргументы.end(), [](std::string_view аргумент) {
+        return аргумент == тексты::флаг_справка || аргумент == тексты::флаг_справка_кратко;
+    });
+}
+
 }  // namespace
 
 int выполнить_команду(const std::vector<std::string>& аргументы) {
-    if (аргументы.size() < 2) {
+    if (аргументы.size() < 2 || просит_справку(аргументы)) {
         вывести_подсказку();
         return 0;
     }

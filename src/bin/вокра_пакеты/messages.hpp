@@ -12,7 +12,8 @@
 
 namespace vokra::пакеты::тексты {
 
-// The help, printed for no command, an empty one or an unknown one.
+// The help, printed for no command, an empty one or an unknown one, and for
+// a request for help after the command word.
 inline constexpr char справка[] =
     "вокра_пакеты — управление зависимостями языка «Вокра»\n"
     "\n"
@@ -83,6 +84,8 @@ inline constexpr char команда_искать[] = "искать";
 inline constexpr char команда_добавить[] = "добавить";
 inline constexpr char флаг_обновить_блокировку[] = "--обновить-блокировку";
 inline constexpr char флаг_force[] = "--force";
+inline constexpr char флаг_справка[] = "--help";
+inline constexpr char флаг_справка_кратко[] = "-h";
 inline constexpr auto ошибка = FMT_STRING("Ошибка: {}");
 inline constexpr char укажи_запрос[] = "укажи, что искать: вокра_пакеты искать ЗАПРОС";
 inline constexpr char укажи_имя_для_добавления[] = "укажи имя пакета: вокра_пакеты добавить ИМЯ";
