@@ -24,6 +24,11 @@ constexpr std::string_view страница_последнего_релиза =
 // 57.6 s at 16 ms each.
 constexpr int секунд_на_запрос_релиза = 50;
 
+// The answer is written up to this many blocks of 512 bytes (16 MiB, four
+// times what the panel reads of it), so that no answer can fill the
+// temporary folder; past it the write fails instead of ending curl.
+constexpr int блоков_ответа_релиза = 32768;
+
 std::string строка(std::string_view текст) {
     return std::string(текст) + "\n";
 }
@@ -198,8 +203,9 @@ std::string тело_пакетов(std::string_view папка) {
 
 std::string тело_обновлений(std::string_view json) {
     return с_проверкой(
-        fmt::format("curl -s -L --max-time {} -H 'Accept: application/vnd.github+json' -o {} {}",
-                    секунд_на_запрос_релиза, в_одинарных_кавычках(json),
+        fmt::format("(trap '' XFSZ; ulimit -f {} && exec curl -s -L --max-time {} -H 'Accept: "
+                    "application/vnd.github+json' -o {} {})",
+                    блоков_ответа_релиза, секунд_на_запрос_релиза, в_одинарных_кавычках(json),
                     в_одинарных_кавычках(адрес_последнего_релиза)));
 }
 
