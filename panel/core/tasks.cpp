@@ -227,7 +227,8 @@ struct ПрименитьРешение {
 };
 
 // Opens the refusal for a folder whose PATH line cannot be written safely,
-// a relative one included; false then.
+// and for a relative one, whose PATH entry would change meaning with the
+// folder a shell is in; false then.
 bool папка_годится(СостояниеПриложения& состояние, const std::string& папка) {
     if (!начинается_с(папка, "/")) {
         сообщить(состояние, варианты::ОШИБКА, сообщения::ЗАГОЛОВОК_ПАПКА_НЕ_ГОДИТСЯ,
