@@ -154,6 +154,9 @@ std::string тело_установки(std::string_view папка) {
     тело += строка("echo \"" + std::string(сообщения::КОПИРУЮ_ИЗ) + "$SRC\"");
     тело += с_проверкой("mkdir -p " + в_папке("/bin") + " " + в_папке("/share") + " " +
                         в_папке("/lib/vokra"));
+    // The record of the start-up files stands before the version file, so
+    // that every installation that counts as present has one.
+    тело += с_проверкой(": >> " + в_одинарных_кавычках(путь_записи_файлов_запуска(D)));
     тело += с_проверкой("cp \"$SRC/запустить\" " + в_папке("/bin/запустить"));
     тело +=
         строка("own_file \"$SRC/вокра_lsp\" && cp \"$SRC/вокра_lsp\" " + в_папке("/bin/вокра_lsp"));

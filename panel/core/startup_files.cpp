@@ -4,7 +4,6 @@
 
 #include "panel/core/paths.hpp"
 #include "panel/core/scripts.hpp"
-#include "panel/core/tasks.hpp"
 
 namespace vokra::panel {
 
@@ -218,7 +217,7 @@ std::string путь_записи_файлов_запуска(std::string_view �
 
 std::string команда_добавить_в_path(std::string_view папка, std::string_view bin) {
     return переменные(папка, bin) + std::string(ФУНКЦИЯ_STAT) + std::string(функции_файла) +
-           с_проверкой(": >> \"$REC\"") + std::string(добавить_в_файлы);
+           std::string(добавить_в_файлы);
 }
 
 std::string команда_убрать_из_path(std::string_view папка, std::string_view bin) {

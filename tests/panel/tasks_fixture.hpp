@@ -104,7 +104,6 @@ class ЗадачиПанели : public ::testing::Test {
         ::unsetenv("VOKRA_TEST_STALL_HOW");
         ::unsetenv("VOKRA_TEST_PICKED");
         ::unsetenv("LC_ALL");
-        fs::permissions(корень, fs::perms::owner_all);
         fs::remove_all(корень);
     }
 
