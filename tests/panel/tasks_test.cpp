@@ -529,8 +529,9 @@ TEST_F(ЗадачиПанели, СвояПапкаПанели) {
 }
 
 // The installation where another user could change what it holds: in their
-// folder, in one that anyone may write, made anew in a sticky one, or with a
-// layout folder of theirs. Installing, building and listing are refused
+// folder, in one that anyone may write, made anew in a sticky one, reached
+// through their link in a sticky one, or with a layout folder of theirs.
+// Installing, building and listing are refused
 // there and write nothing; the user's own folder reached through a link, or
 // standing in a sticky folder, is fine.
 TEST_F(ЗадачиПанели, ПапкаУстановкиВРукахПользователя) {
@@ -552,13 +553,21 @@ TEST_F(ЗадачиПанели, ПапкаУстановкиВРукахПол�
     записать(корень / "своя/.vokra/share/version.txt", "0.3.3\n");
     fs::create_directories(корень / "за_ссылкой");
     fs::create_directory_symlink(корень / "за_ссылкой", корень / "ссылка");
+    // Another user's link in the sticky folder: they could point it elsewhere.
+    fs::create_directory_symlink(корень / "за_ссылкой", корень / "липкая" / "чужая_ссылка");
+    EXPECT_EQ(::lchown((корень / "липкая" / "чужая_ссылка").c_str(), 65534, 65534), 0);
     struct Случай {
         const char* папка;
         bool годится;
     };
     const std::vector<Случай> случаи = {
-        {"чужая/.vokra", false}, {"общая/.vokra", false},      {"липкая/.vokra", false},
-        {"своя/.vokra", false},  {"липкая/своя/.vokra", true}, {"ссылка/.vokra", true},
+        {"чужая/.vokra", false},
+        {"общая/.vokra", false},
+        {"липкая/.vokra", false},
+        {"своя/.vokra", false},
+        {"липкая/своя/.vokra", true},
+        {"ссылка/.vokra", true},
+        {"липкая/чужая_ссылка/.vokra", false},
     };
     for (const Случай& случай : случаи) {
         SCOPED_TRACE(случай.папка);
