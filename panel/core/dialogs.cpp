@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cstdlib>
-
 #include "panel/core/hit_testing.hpp"
 #include "panel/core/messages.hpp"
 #include "panel/core/scripts.hpp"
@@ -94,9 +92,7 @@ void нажать_кнопку_действия(СостояниеПриложе
             return;
         case элементы::ОБНОВЛЕНИЕ:
             if (с.есть_обновление) {
-                // Opens the browser in the background; nothing waits for it.
-                [[maybe_unused]] const int результат =
-                    std::system(строка_страницы_релиза().c_str());
+                открыть_для_пользователя(страница_релиза());
                 с.текст_статуса = сообщения::СТАТУС_СТРАНИЦА_РЕЛИЗА;
             } else {
                 начать_задачу_или_ошибка(с, виды_задач::ОБНОВЛЕНИЯ, тело_обновлений(),

@@ -121,6 +121,10 @@ inline constexpr auto ТЕКСТ_НЕ_ЗАПУСТИТЬ =
 inline constexpr auto ТЕКСТ_УСТАНОВЛЕНА = FMT_STRING(
     "Вокра установлена в:\n{}\n\nОткрой НОВЫЙ терминал: там заработает команда «запустить "
     "файл.код» из любой папки.");
+// The install succeeded, but no start-up file names the folder.
+inline constexpr auto ТЕКСТ_УСТАНОВЛЕНА_БЕЗ_PATH = FMT_STRING(
+    "Вокра установлена в:\n{}\n\nPATH не изменён: .profile и .zshrc дописать не удалось. "
+    "Добавь папку bin в PATH вручную.");
 inline constexpr auto ТЕКСТ_УДАЛЕНА = FMT_STRING("Папка удалена:\n{}");
 inline constexpr auto ТЕКСТ_ОБНОВЛЕНИЙ_НЕТ = FMT_STRING("У тебя последняя версия: {}");
 inline constexpr auto ДОСТУПНО_ОБНОВЛЕНИЕ = FMT_STRING("Доступно обновление {}!");

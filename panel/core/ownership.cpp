@@ -71,6 +71,11 @@ bool в_руках(const std::string& путь, int ссылок) {
             // can write into.
             return errno == ENOENT && !пишут_другие(папка);
         }
+        // A link too must be the user's or root's: in a sticky folder its
+        // owner could put another in its place.
+        if (!свой_владелец(сведения)) {
+            return false;
+        }
         if (S_ISLNK(сведения.st_mode)) {
             std::string цель(4096, '\0');
             const ssize_t длина = ::readlink(следующий.c_str(), цель.data(), цель.size());
@@ -84,13 +89,10 @@ bool в_руках(const std::string& путь, int ссылок) {
             const std::string остаток = начало <= путь.size() ? путь.substr(начало) : "";
             return в_руках(остаток.empty() ? цель : цель + "/" + остаток, ссылок + 1);
         }
-        if (!свой_владелец(сведения)) {
-            return false;
-        }
         пройдено = следующий;
         папка = сведения;
     }
-    return !S_ISDIR(папка.st_mode) || !пишут_другие(папка);
+    return !пишут_другие(папка);
 }
 
 }  // namespace

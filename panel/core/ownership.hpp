@@ -10,9 +10,10 @@
 namespace vokra::panel {
 
 // For an absolute path, with links followed (each one sits in a folder that
-// passed). A missing part is to be made in a folder no one else can write;
-// an existing last part must belong to the user or root, and a folder there
-// must be closed to others' writes as well. A relative path never passes.
+// passed, and belongs to the user or root). A missing part is to be made in
+// a folder no one else can write; an existing last part, a file or a
+// folder, must belong to the user or root and be closed to others' writes as
+// well. A relative path never passes.
 bool путь_в_руках_пользователя(std::string_view путь);
 
 // The installation folder, its layout folders and the programs that the

@@ -13,8 +13,13 @@ std::string домашняя_папка();
 
 std::string временная_папка();
 
-// The home folder + "/.vokra".
+// The home folder + "/.vokra", in one spelling (`нормализовать_папку`).
 std::string папка_установки_по_умолчанию();
+
+// The folder with every run of slashes made one and no slash at its end
+// (but for the root itself), so that one folder has one spelling in the
+// texts that name it.
+std::string нормализовать_папку(std::string_view папка);
 
 std::string путь_установленного_vokra(std::string_view папка);
 std::string путь_установленного_вокра_пакеты(std::string_view папка);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "panel/core/files.hpp"
 
@@ -40,7 +41,7 @@ using СвойстваЗапуска =
     ЗаписьЗапуска<posix_spawnattr_t, posix_spawnattr_init, posix_spawnattr_destroy>;
 
 // A copy of the descriptor above the ones the shell is given, so that
-// placing one at 3 or 4 never overwrites the other.
+// placing one at 3, 4 or 5 never overwrites another.
 Дескриптор выше_стандартных(int файл) {
     return Дескриптор(::fcntl(файл, F_DUPFD_CLOEXEC, 10));
 }
@@ -52,52 +53,81 @@ bool закончился(pid_t лидер) {
            сведения.si_pid == лидер;
 }
 
-}  // namespace
-
-tl::expected<pid_t, int> запустить_в_своей_группе(const std::string& текст, int журнал, int метка) {
-    const Дескриптор лог = выше_стандартных(журнал);
-    const Дескриптор итог = выше_стандартных(метка);
-    if (!лог.открыт() || !итог.открыт()) {
-        return tl::unexpected(errno);
+// `/bin/sh -c` with the arguments, standard streams on /dev/null and
+// `дескрипторы` as 3, 4 and so on; nothing else of the panel's (its font, a
+// pipe it was given) stays open in what may run on after what holds the
+// other end. No signal is blocked, and the signals that end a process do so
+// again whatever the panel did with them. `флаг_группы` puts it in a group
+// (POSIX_SPAWN_SETPGROUP) or a session (POSIX_SPAWN_SETSID) of its own.
+tl::expected<pid_t, int> запустить_sh(std::vector<std::string> аргументы,
+                                      std::initializer_list<int> дескрипторы, short флаг_группы) {
+    std::vector<Дескриптор> копии;
+    for (const int файл : дескрипторы) {
+        копии.push_back(выше_стандартных(файл));
+        if (!копии.back().открыт()) {
+            return tl::unexpected(errno);
+        }
     }
     ДействияЗапуска файлы;
     posix_spawn_file_actions_addopen(&файлы.запись, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&файлы.запись, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&файлы.запись, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawn_file_actions_adddup2(&файлы.запись, лог.номер, 3);
-    posix_spawn_file_actions_adddup2(&файлы.запись, итог.номер, 4);
+    int номер = 3;
+    for (const Дескриптор& копия : копии) {
+        posix_spawn_file_actions_adddup2(&файлы.запись, копия.номер, номер++);
+    }
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    // Nothing else of the panel's (its font, a pipe it was given) stays open
-    // in the task, which may run on after what holds the other end.
-    posix_spawn_file_actions_addclosefrom_np(&файлы.запись, 5);
+    posix_spawn_file_actions_addclosefrom_np(&файлы.запись, номер);
 #endif
 
-    // A group of its own, no blocked signals, and the signals that end a
-    // process doing so again whatever the panel did with them.
     СвойстваЗапуска свойства;
     sigset_t пустое, по_умолчанию;
     sigemptyset(&пустое);
     sigemptyset(&по_умолчанию);
-    for (const int сигнал : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM}) {
+    for (const int сигнал : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGXFSZ}) {
         sigaddset(&по_умолчанию, сигнал);
     }
     posix_spawnattr_setpgroup(&свойства.запись, 0);
     posix_spawnattr_setsigmask(&свойства.запись, &пустое);
     posix_spawnattr_setsigdefault(&свойства.запись, &по_умолчанию);
-    posix_spawnattr_setflags(
-        &свойства.запись, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&свойства.запись,
+                             флаг_группы | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-    char оболочка[] = "sh";
-    char команда[] = "-c";
-    std::string скрипт = текст;
-    char* const аргументы[] = {оболочка, команда, скрипт.data(), nullptr};
-    pid_t лидер = 0;
+    аргументы.insert(аргументы.begin(), {"sh", "-c"});
+    std::vector<char*> argv;
+    for (std::string& аргумент : аргументы) {
+        argv.push_back(аргумент.data());
+    }
+    argv.push_back(nullptr);
+    pid_t процесс = 0;
     const int отказ =
-        ::posix_spawn(&лидер, "/bin/sh", &файлы.запись, &свойства.запись, аргументы, environ);
+        ::posix_spawn(&процесс, "/bin/sh", &файлы.запись, &свойства.запись, argv.data(), environ);
     if (отказ != 0) {
         return tl::unexpected(отказ);
     }
-    return лидер;
+    return процесс;
+}
+
+}  // namespace
+
+tl::expected<pid_t, int> запустить_в_своей_группе(const std::string& текст,
+                                                  std::initializer_list<int> дескрипторы) {
+    return запустить_sh({текст}, дескрипторы, POSIX_SPAWN_SETPGROUP);
+}
+
+tl::expected<void, int> запустить_отдельно(const std::string& текст, const std::string& аргумент) {
+#ifdef POSIX_SPAWN_SETSID
+    constexpr short своя_сессия = POSIX_SPAWN_SETSID;
+#else
+    constexpr short своя_сессия = POSIX_SPAWN_SETPGROUP;
+#endif
+    const auto оболочка = запустить_sh({текст, "sh", аргумент}, {}, своя_сессия);
+    if (!оболочка) {
+        return tl::unexpected(оболочка.error());
+    }
+    while (::waitpid(*оболочка, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return {};
 }
 
 bool закончить_группу(pid_t лидер) {

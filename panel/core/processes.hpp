@@ -7,15 +7,24 @@
 
 #include <sys/types.h>
 
+#include <initializer_list>
 #include <string>
 #include <tl/expected.hpp>
 
 namespace vokra::panel {
 
 // Starts `/bin/sh -c текст` as the leader of a new process group, with
-// standard input, output and error on /dev/null and `журнал` and `метка` as
-// its descriptors 3 and 4. The error is the errno of the start.
-tl::expected<pid_t, int> запустить_в_своей_группе(const std::string& текст, int журнал, int метка);
+// standard input, output and error on /dev/null and `дескрипторы` as its
+// descriptors 3, 4 and so on. The error is the errno of the start.
+tl::expected<pid_t, int> запустить_в_своей_группе(const std::string& текст,
+                                                  std::initializer_list<int> дескрипторы);
+
+// Starts `/bin/sh -c текст sh аргумент` in a session of its own, with
+// standard input, output and error on /dev/null, and waits for that shell,
+// which is to start in the background what the user is to keep (a viewer, a
+// browser): no group of the panel's holds it, so nothing the panel ends
+// takes it along. The error is the errno of the start.
+tl::expected<void, int> запустить_отдельно(const std::string& текст, const std::string& аргумент);
 
 // Ends the whole group of `лидер`: TERM, at most 200 ms for the leader to
 // end, then KILL, and at most 200 ms more for the leader to be waited for.

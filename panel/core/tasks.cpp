@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -31,6 +32,20 @@ constexpr std::size_t длина_сводки_лога = 190;
 // no more than this.
 constexpr std::size_t наибольший_лог = std::size_t{1} << 20;
 
+// What a task prints goes into its log up to this many bytes, and the rest
+// is dropped, so that no task can fill the temporary folder. A package
+// listing of short lines fills the table's whole reading bound with it.
+constexpr std::size_t наибольший_записанный_лог = std::size_t{8} << 20;
+
+// The pipe holds this much, and at most this much of a task's output is
+// moved into the log in one go, so that a task that prints without end
+// never holds up the frame loop; once the task has written its marker, one
+// go takes in all it printed.
+constexpr std::size_t вывод_за_опрос = std::size_t{1} << 20;
+
+// A reply is a path or a word.
+constexpr std::size_t наибольший_ответ = std::size_t{64} << 10;
+
 // The package listing keeps of each line what a table cell can show: a
 // detail line's prefix (under 32 bytes) and СИМВОЛОВ_В_СТРОКЕ_ОКНА characters
 // of at most four bytes, and a byte more so that a longer text still reads
@@ -42,13 +57,18 @@ constexpr std::size_t наибольший_список_пакетов = std::si
 // A marker holds an exit status and a line feed.
 constexpr std::size_t наибольшая_метка = 32;
 
-// The task that runs: the shell that leads its process group, and its log
-// and marker, which the panel made itself and which both sides use through
-// descriptors, whatever becomes of their names in the folder meanwhile.
+// The task that runs: the shell that leads its process group; the pipe it
+// prints into, which the panel moves into the log; and its log, marker and
+// reply (what a task tells the panel beside its status), which the panel
+// made itself and which both sides use through descriptors, whatever
+// becomes of their names in the folder meanwhile.
 struct ИдущаяЗадача {
     pid_t лидер = 0;
+    Дескриптор вывод;
     Дескриптор журнал;
     Дескриптор метка;
+    Дескриптор ответ;
+    std::size_t записано = 0;
 };
 
 // The task folders of this panel run and the number of the current task.
@@ -100,6 +120,32 @@ void закончить_все(ФайлыЗадач& файлы) {
     закончить_все(*this);
 }
 
+// Moves what the task printed into its log, up to the log's bound; what
+// comes past it is read and dropped, so the task is never held up by it.
+void перенести_вывод(ИдущаяЗадача& задача) {
+    char буфер[65536];
+    for (std::size_t прочитано = 0; задача.вывод.открыт() && прочитано < вывод_за_опрос;) {
+        const ssize_t шаг = ::read(задача.вывод.номер, буфер, sizeof буфер);
+        if (шаг < 0 && errno == EINTR) {
+            continue;
+        }
+        if (шаг <= 0) {
+            if (шаг == 0) {
+                задача.вывод = Дескриптор();  // every writer has ended
+            }
+            return;
+        }
+        прочитано += static_cast<std::size_t>(шаг);
+        const std::size_t в_лог =
+            std::min(static_cast<std::size_t>(шаг), наибольший_записанный_лог - задача.записано);
+        if (в_лог > 0) {
+            задача.записано = записать_всё(задача.журнал.номер, std::string_view(буфер, в_лог))
+                                  ? задача.записано + в_лог
+                                  : наибольший_записанный_лог;
+        }
+    }
+}
+
 tl::expected<std::string, int> прочитать_лог(std::size_t предел,
                                              std::size_t длина_строки = std::string::npos) {
     const Дескриптор& журнал = файлы_задач().задача.журнал;
@@ -111,6 +157,19 @@ tl::expected<std::string, int> прочитать_лог(std::size_t преде�
 
 tl::expected<std::string, int> прочитать_лог() {
     return прочитать_лог(наибольший_лог);
+}
+
+// The reply without the line feed that ends it; empty when there is none.
+std::string прочитать_ответ() {
+    const Дескриптор& ответ = файлы_задач().задача.ответ;
+    if (!ответ.открыт()) {
+        return {};
+    }
+    std::string текст = прочитать_начало_открытого(ответ.номер, наибольший_ответ).value_or("");
+    if (окончивается_на(текст, "\n")) {
+        текст.pop_back();
+    }
+    return текст;
 }
 
 tl::expected<std::string, int> прочитать_список_пакетов() {
@@ -137,23 +196,16 @@ void сообщить(СостояниеПриложения& состояние
     открыть_диалог(состояние, диалоги::СООБЩЕНИЕ, вариант, заголовок, текст);
 }
 
-// The folder that the picker printed: its first line that is an absolute
-// path, taken only when it names an existing folder. Warnings that a picker
-// writes on its error stream share the log and are never taken for a folder.
+// The folder that the picker printed: its first line that begins with "/",
+// exactly as printed but for the line feed that ends it and the slashes at
+// its end. Warnings that a picker writes on its error stream share the log
+// and never begin with "/".
 std::optional<std::string> выбранная_папка(std::string_view лог) {
-    std::size_t начало = 0;
-    while (начало < лог.size()) {
-        std::size_t конец = лог.find('\n', начало);
-        if (конец == std::string_view::npos) {
-            конец = лог.size();
-        }
-        const std::string строка = обрезать_края(лог.substr(начало, конец - начало));
+    for (std::size_t начало = 0; начало < лог.size();) {
+        const std::size_t конец = std::min(лог.find('\n', начало), лог.size());
+        const std::string_view строка = лог.substr(начало, конец - начало);
         if (начинается_с(строка, "/")) {
-            std::string папка = первая_строка(строка);
-            if (!это_папка(папка)) {
-                return std::nullopt;
-            }
-            return папка;
+            return нормализовать_папку(строка);
         }
         начало = конец + 1;
     }
@@ -174,14 +226,35 @@ struct ПрименитьРешение {
     }
 };
 
+// Opens the refusal for a folder whose PATH line cannot be written safely,
+// and for a relative one, whose PATH entry would change meaning with the
+// folder a shell is in; false then.
+bool папка_годится(СостояниеПриложения& состояние, const std::string& папка) {
+    if (!начинается_с(папка, "/")) {
+        сообщить(состояние, варианты::ОШИБКА, сообщения::ЗАГОЛОВОК_ПАПКА_НЕ_ГОДИТСЯ,
+                 fmt::format(сообщения::ТЕКСТ_ПАПКА_НЕ_АБСОЛЮТНАЯ, папка));
+        return false;
+    }
+    if (!папка_годится_для_path(папка)) {
+        сообщить(состояние, варианты::ОШИБКА, сообщения::ЗАГОЛОВОК_ПАПКА_НЕ_ГОДИТСЯ,
+                 fmt::format(сообщения::ТЕКСТ_ПАПКА_НЕ_ГОДИТСЯ, папка));
+        return false;
+    }
+    return true;
+}
+
+// The chosen folder is taken as the picker printed it: a name that cannot
+// stand in a PATH line is refused, never trimmed into another folder, and
+// one that is no folder leaves the old one as a cancel does.
 void завершить_выбор_папки(СостояниеПриложения& состояние, std::int64_t результат) {
-    if (результат == 0) {
-        if (const auto лог = прочитать_лог()) {
-            if (const auto папка = выбранная_папка(*лог)) {
-                состояние.папка_установки = *папка + "/.vokra";
-                состояние.установлена = вокра_уже_установлена(состояние.папка_установки);
-            }
-        }
+    const auto лог = результат == 0 ? прочитать_лог() : tl::unexpected(0);
+    const auto папка = лог ? выбранная_папка(*лог) : std::nullopt;
+    if (папка && !папка_годится(состояние, *папка)) {
+        return;
+    }
+    if (папка && это_папка(*папка)) {
+        состояние.папка_установки = нормализовать_папку(*папка + "/.vokra");
+        состояние.установлена = вокра_уже_установлена(состояние.папка_установки);
     }
     открыть_диалог_установки(состояние);
 }
@@ -215,7 +288,9 @@ void показать_итог(СостояниеПриложения& сост�
             состояние.установлена = вокра_уже_установлена(папка);
             if (состояние.установлена && результат == 0) {
                 сообщить(состояние, варианты::УСПЕХ, сообщения::ЗАГОЛОВОК_ГОТОВО,
-                         fmt::format(сообщения::ТЕКСТ_УСТАНОВЛЕНА, папка));
+                         прочитать_ответ().empty()
+                             ? fmt::format(сообщения::ТЕКСТ_УСТАНОВЛЕНА_БЕЗ_PATH, папка)
+                             : fmt::format(сообщения::ТЕКСТ_УСТАНОВЛЕНА, папка));
             } else {
                 сообщить(состояние, варианты::ОШИБКА, сообщения::ЗАГОЛОВОК_НЕ_УСТАНОВИТЬ,
                          текст_лога_кратко());
@@ -252,12 +327,14 @@ void показать_итог(СостояниеПриложения& сост�
                 состояние.пакеты_ждут_разбора = true;
             }
             return;
-        case виды_задач::ДОКУМЕНТАЦИЯ:
-            if (результат != 0) {
+        case виды_задач::ДОКУМЕНТАЦИЯ: {
+            const std::string readme = результат == 0 ? прочитать_ответ() : std::string();
+            if (readme.empty() || !открыть_для_пользователя(readme)) {
                 сообщить(состояние, варианты::ОШИБКА, сообщения::ЗАГОЛОВОК_НЕТ_README,
                          сообщения::ТЕКСТ_НЕТ_README);
             }
             return;
+        }
         default:
             return;
     }
@@ -291,12 +368,14 @@ bool запустить_задачу(СостояниеПриложения& с�
     const std::string скрипт = имя_файла_задачи("sh");
     const std::string лог = имя_файла_задачи("log");
     const std::string метка = имя_файла_задачи("done");
-    for (const std::string* имя : {&скрипт, &лог, &метка}) {
+    const std::string ответ = имя_файла_задачи("reply");
+    for (const std::string* имя : {&скрипт, &лог, &метка, &ответ}) {
         ::unlinkat(в_папке, имя->c_str(), 0);
     }
-    // Each file is made new, never through a link. The shell writes the log
-    // and the marker through the descriptors 3 and 4 it is given, and the
-    // panel reads them through its own.
+    // Each file is made new, never through a link. The shell prints into a
+    // pipe that the panel moves into the log, and writes the marker and the
+    // reply through the descriptors 4 and 5 it is given; the panel reads
+    // them through its own.
     const auto создать = [&](const std::string& имя, int доступ) {
         return Дескриптор(::openat(в_папке, имя.c_str(),
                                    доступ | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -313,13 +392,31 @@ bool запустить_задачу(СостояниеПриложения& с�
     if (!файл_скрипта.открыт() || !записать_всё(файл_скрипта.номер, обёртка)) {
         return false;
     }
-    ИдущаяЗадача задача{0, создать(лог, O_RDWR), создать(метка, O_RDWR)};
-    if (!задача.журнал.открыт() || !задача.метка.открыт()) {
+    ИдущаяЗадача задача;
+    задача.журнал = создать(лог, O_RDWR);
+    задача.метка = создать(метка, O_RDWR);
+    задача.ответ = создать(ответ, O_RDWR);
+    int концы[2];
+    if (!задача.журнал.открыт() || !задача.метка.открыт() || !задача.ответ.открыт() ||
+        ::pipe(концы) != 0) {
         return false;
     }
+    задача.вывод = Дескриптор(концы[0]);
+    const Дескриптор в_трубу(концы[1]);
+    if (::fcntl(концы[0], F_SETFD, FD_CLOEXEC) != 0 ||
+        ::fcntl(концы[1], F_SETFD, FD_CLOEXEC) != 0 ||
+        ::fcntl(концы[0], F_SETFL, O_NONBLOCK) != 0) {
+        return false;
+    }
+#ifdef F_SETPIPE_SZ
+    // A larger pipe lets a long listing through at a frame's pace; where the
+    // system allows less, the pipe stays as it is.
+    ::fcntl(концы[0], F_SETPIPE_SZ, static_cast<int>(вывод_за_опрос));
+#endif
     // The shell is given the text itself rather than the script's name, so
     // that nothing put in the folder's place can be run instead.
-    const auto лидер = запустить_в_своей_группе(обёртка, задача.журнал.номер, задача.метка.номер);
+    const auto лидер =
+        запустить_в_своей_группе(обёртка, {в_трубу.номер, задача.метка.номер, задача.ответ.номер});
     if (!лидер) {
         return false;
     }
@@ -337,6 +434,7 @@ std::int64_t проверить_метку() {
         return -2;
     }
     const auto текст = прочитать_начало_открытого(файлы.задача.метка.номер, наибольшая_метка);
+    перенести_вывод(файлы.задача);
     if (!текст || текст->empty()) {
         return -2;
     }
@@ -365,22 +463,18 @@ void закончить_задачи() {
     закончить_все(файлы_задач());
 }
 
+void перенести_вывод_задачи() {
+    перенести_вывод(файлы_задач().задача);
+}
+
+bool открыть_для_пользователя(std::string_view адрес) {
+    return запустить_отдельно(std::string(строка_открытия()), std::string(адрес)).has_value();
+}
+
 void начать_задачу_или_ошибка(СостояниеПриложения& состояние, std::int64_t вид,
                               std::string_view тело, std::string_view текст_статуса) {
-    if (вид == виды_задач::УСТАНОВКА) {
-        // A relative folder would put a PATH entry that changes meaning with
-        // the folder a shell is in.
-        const std::string& установка = состояние.папка_установки;
-        if (!начинается_с(установка, "/")) {
-            сообщить(состояние, варианты::ОШИБКА, сообщения::ЗАГОЛОВОК_ПАПКА_НЕ_ГОДИТСЯ,
-                     fmt::format(сообщения::ТЕКСТ_ПАПКА_НЕ_АБСОЛЮТНАЯ, установка));
-            return;
-        }
-        if (!папка_годится_для_path(установка)) {
-            сообщить(состояние, варианты::ОШИБКА, сообщения::ЗАГОЛОВОК_ПАПКА_НЕ_ГОДИТСЯ,
-                     fmt::format(сообщения::ТЕКСТ_ПАПКА_НЕ_ГОДИТСЯ, установка));
-            return;
-        }
+    if (вид == виды_задач::УСТАНОВКА && !папка_годится(состояние, состояние.папка_установки)) {
+        return;
     }
     // The tasks that write into the installation or run its programs do so
     // only where no other user can change what they find.

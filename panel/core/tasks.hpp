@@ -3,6 +3,8 @@
 // Background tasks: a script body runs in a wrapper under `sh` in the
 // background, in a process group of its own; the frame loop polls its
 // completion marker and turns the outcome into state changes and dialogs.
+// What the task prints comes through a pipe that each poll moves into the
+// task's log, up to the log's bound.
 // Task files live in a private folder that is checked before each task and
 // made anew when it is no longer the panel's own, and each task has a number
 // of its own. A task given up after the time-out is ended with everything it
@@ -27,8 +29,13 @@ std::string с_проверкой(std::string_view шаг);
 // Writes the wrapper and starts it; false when that fails.
 bool запустить_задачу(СостояниеПриложения& состояние, std::int64_t вид, std::string_view тело);
 
-// 0 success, 1 failure, −2 not finished.
+// 0 success, 1 failure, −2 not finished; what the task printed meanwhile
+// is taken into its log first.
 std::int64_t проверить_метку();
+
+// Takes what the running task printed into its log; every frame, so that
+// a long output never waits for the task's pipe.
+void перенести_вывод_задачи();
 
 // `результат`: the value of `проверить_метку`, or −1 for the time-out.
 void завершить_задачу(СостояниеПриложения& состояние, std::int64_t результат);
@@ -41,6 +48,11 @@ void начать_задачу_или_ошибка(СостояниеПрило�
 
 // One line of the task log for error dialogs.
 std::string текст_лога_кратко();
+
+// Opens the file or web page for the user (`строка_открытия`) in a session
+// of its own that no task group holds, so that the viewer or browser lives
+// on whatever the panel ends; false when it could not be started.
+bool открыть_для_пользователя(std::string_view адрес);
 
 // Ends the running task's whole process group and removes the task folders
 // that are still the panel's own; at the panel's end.

@@ -39,26 +39,39 @@ bool драйвер_без_экрана() {
     return заказан == nullptr || std::string_view(заказан).find(имя) == std::string_view::npos;
 }
 
-// A hang-up (the terminal the panel was started from closed, the session
-// ending) ends the panel as closing its window does, so that its task ends
-// with it: the task's process group is not the panel's, and the hang-up does
-// not reach it. SDL already does so for INT and TERM. A panel started to
-// outlive hang-ups (nohup) keeps ignoring them.
-volatile std::sig_atomic_t пришёл_обрыв = 0;
+// A signal that would end the panel ends it as closing its window does, so
+// that its task ends with it and its task folder goes: the task's process
+// group is not the panel's, and a hang-up (the terminal the panel was
+// started from closed) or Ctrl-\ (QUIT) does not reach it. SDL already does so for
+// INT and TERM. A signal that the panel was started ignoring (nohup, or INT
+// and QUIT for a job a script starts in the background) stays ignored.
+constexpr int сигналы_конца[] = {
+    SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#endif
+};
 
-void при_обрыве(int) {
-    пришёл_обрыв = 1;
+volatile std::sig_atomic_t пришёл_сигнал_конца = 0;
+
+void при_сигнале_конца(int) {
+    пришёл_сигнал_конца = 1;
 }
 
-void ждать_обрыва() {
-    struct sigaction прежнее {};
-    if (::sigaction(SIGHUP, nullptr, &прежнее) == 0 && прежнее.sa_handler == SIG_IGN) {
-        return;
+void ждать_сигналов_конца() {
+    for (const int сигнал : сигналы_конца) {
+        struct sigaction прежнее {};
+        if (::sigaction(сигнал, nullptr, &прежнее) == 0 && прежнее.sa_handler == SIG_IGN) {
+            continue;
+        }
+        struct sigaction обработчик {};
+        обработчик.sa_handler = при_сигнале_конца;
+        sigemptyset(&обработчик.sa_mask);
+        ::sigaction(сигнал, &обработчик, nullptr);
     }
-    struct sigaction обработчик {};
-    обработчик.sa_handler = при_обрыве;
-    sigemptyset(&обработчик.sa_mask);
-    ::sigaction(SIGHUP, &обработчик, nullptr);
 }
 
 }  // namespace
@@ -94,13 +107,13 @@ int главная() {
     const ТаблицаПакетов таблица = новая_таблица_пакетов();
     СписокПакетов пакеты;
 
-    ждать_обрыва();
+    ждать_сигналов_конца();
     while (состояние.работает) {
         SDL_Event событие;
         while (SDL_PollEvent(&событие)) {
             обработать_событие(состояние, событие);
         }
-        if (пришёл_обрыв != 0) {
+        if (пришёл_сигнал_конца != 0) {
             состояние.работает = false;
         }
         продвинуть_кадр(состояние, анимации, пакеты);

@@ -23,141 +23,22 @@
 #include "panel/core/packages.hpp"
 #include "panel/core/paths.hpp"
 #include "panel/core/scripts.hpp"
+#include "panel/core/startup_files.hpp"
 #include "panel/core/state.hpp"
 #include "panel/core/text.hpp"
+#include "tests/panel/tasks_fixture.hpp"
 
 namespace vokra::panel {
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path подставные = fs::path(__FILE__).parent_path() / "stand_ins";
-
-std::string прочитать(const fs::path& путь) {
-    return прочитать_файл(путь.string()).value_or("<нет файла>");
-}
-
-// Waits up to ten seconds for the condition to hold.
-template <typename Условие>
-bool дождаться(Условие условие) {
-    for (int шаг = 0; шаг < 500 && !условие(); ++шаг) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return условие();
-}
-
-// The process is gone or only waits to be waited for.
-bool закончился(pid_t процесс) {
-    const auto сведения = прочитать_файл("/proc/" + std::to_string(процесс) + "/stat");
-    const std::size_t скобка = сведения ? сведения->rfind(')') : std::string::npos;
-    return скобка == std::string::npos || скобка + 2 >= сведения->size() ||
-           (*сведения)[скобка + 2] == 'Z';
-}
-
-mode_t режим(const fs::path& путь) {
-    struct stat сведения {};
-    return ::stat(путь.c_str(), &сведения) == 0 ? сведения.st_mode & 07777 : 0;
-}
-
-void записать(const fs::path& путь, std::string_view текст) {
-    ASSERT_TRUE(записать_файл(путь.string(), текст)) << путь;
-}
-
-// Everything below a folder, relative paths in order.
-std::vector<std::string> содержимое(const fs::path& папка) {
-    std::vector<std::string> пути;
-    for (const auto& запись : fs::recursive_directory_iterator(папка)) {
-        пути.push_back(запись.path().lexically_relative(папка).string());
-    }
-    std::sort(пути.begin(), пути.end());
-    return пути;
-}
-
-class ЗадачиПанели : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char образец[] = "/tmp/vokra_tasks_test.XXXXXX";
-        ASSERT_NE(::mkdtemp(образец), nullptr);
-        корень = образец, дом = корень / "дом", рабочая = корень / "рабочая",
-        запись = корень / "запись";
-        fs::create_directories(дом), fs::create_directories(запись);
-        // The install source: ./bin beside the panel's working folder.
-        fs::create_directories(рабочая / "bin");
-        for (const auto* имя : {"запустить", "вокра_пакеты"}) {
-            fs::copy_file(подставные / имя, рабочая / "bin" / имя);
-        }
-        записать(рабочая / "bin" / "привет.код", "печать(\"Привет!\")\n");
-        прежняя_папка = fs::current_path();
-        fs::current_path(рабочая);
-        прежний_path = std::getenv("PATH");
-        ::setenv("PATH", path_с_подставными().c_str(), 1);
-        ::setenv("HOME", дом.c_str(), 1);
-        ::setenv("VOKRA_TEST_RECORD", запись.c_str(), 1);
-        состояние.папка_установки = папка_установки_по_умолчанию();
-    }
-
-    void TearDown() override {
-        глобальная_папка_программы.clear();
-        fs::current_path(прежняя_папка);
-        ::setenv("PATH", прежний_path.c_str(), 1);
-        ::unsetenv("VOKRA_TEST_RELEASE_JSON");
-        ::unsetenv("VOKRA_TEST_STALL_AT");
-        ::unsetenv("VOKRA_TEST_STALL_HOW");
-        ::unsetenv("VOKRA_TEST_PICKED");
-        ::unsetenv("LC_ALL");
-        fs::remove_all(корень);
-    }
-
-    std::string path_с_подставными() const { return подставные.string() + ":" + прежний_path; }
-
-    // Starts the task, waits for its marker and completes it.
-    void выполнить(std::int64_t вид, const std::string& тело) {
-        начать_задачу_или_ошибка(состояние, вид, тело, "идёт");
-        ASSERT_EQ(состояние.вид_задачи, вид) << состояние.текст_диалога;
-        std::int64_t итог = -2;
-        for (int шаг = 0; шаг < 1500 && итог == -2; ++шаг) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            итог = проверить_метку();
-        }
-        ASSERT_NE(итог, -2) << "the task never wrote its marker";
-        завершить_задачу(состояние, итог);
-        EXPECT_EQ(состояние.вид_задачи, 0);
-    }
-
-    void ожидать_диалог(std::int64_t вариант, std::string_view заголовок, std::string_view текст) {
-        EXPECT_EQ(состояние.вид_диалога, диалоги::СООБЩЕНИЕ);
-        EXPECT_EQ(состояние.вариант_диалога, вариант);
-        EXPECT_EQ(состояние.заголовок_диалога, заголовок);
-        EXPECT_EQ(состояние.текст_диалога, перенести_текст(текст, ШИРИНА_ТЕКСТА_ДИАЛОГА));
-        закрыть_диалог(состояние);
-    }
-
-    void установить(const std::string& D) {
-        выполнить(виды_задач::УСТАНОВКА, тело_установки(D));
-        ожидать_диалог(2, "Готово",
-                       "Вокра установлена в:\n" + D +
-                           "\n\nОткрой НОВЫЙ терминал: там заработает команда «запустить "
-                           "файл.код» из любой папки.");
-    }
-    void удалить(const std::string& D) {
-        выполнить(виды_задач::УДАЛЕНИЕ, тело_удаления(D));
-        ожидать_диалог(2, "Вокра удалена", "Папка удалена:\n" + D);
-    }
-    static std::string строка_path(const std::string& D) {
-        return "export PATH=\"" + D + "/bin:$PATH\"\n";
-    }
-
-    fs::path корень, дом, рабочая, запись, прежняя_папка;
-    std::string прежний_path;
-    СостояниеПриложения состояние;
-};
+using namespace испытание;
 
 TEST_F(ЗадачиПанели, УстановкаСборкаПакетыИУдаление) {
     const std::string D = состояние.папка_установки;
     const std::string строка = строка_path(D);
     записать(дом / ".profile", "alias x=y");  // no final line feed
     fs::create_directories(дом / "настройки");
-    записать(дом / "настройки" / "zshrc", "# " + D + "/bin стоит в PATH\n");
+    записать(дом / "настройки" / "zshrc", "x=1\n");
     fs::create_symlink(дом / "настройки" / "zshrc", дом / ".zshrc");
 
     установить(D);
@@ -165,9 +46,8 @@ TEST_F(ЗадачиПанели, УстановкаСборкаПакетыИУ�
     EXPECT_EQ(прочитать(D + "/share/version.txt"), "0.3.3\n");
     EXPECT_EQ(прочитать(D + "/share/привет.код"), "печать(\"Привет!\")\n");
     EXPECT_TRUE(::access((D + "/bin/вокра_пакеты").c_str(), X_OK) == 0);
-    // The file that already names the folder is left alone.
     EXPECT_EQ(прочитать(дом / ".profile"), "alias x=y\n" + строка);
-    EXPECT_EQ(прочитать(дом / ".zshrc"), "# " + D + "/bin стоит в PATH\n");
+    EXPECT_EQ(прочитать(дом / ".zshrc"), "x=1\n" + строка);
     установить(D);  // a second time: no second line
     EXPECT_EQ(прочитать(дом / ".profile"), "alias x=y\n" + строка);
 
@@ -178,15 +58,15 @@ TEST_F(ЗадачиПанели, УстановкаСборкаПакетыИУ�
     разобрать_пакеты(состояние.вывод_пакетов, имена, источники, описания);
     EXPECT_EQ(имена, (std::vector<std::string>{"json", "сеть", "старый.код"}));
 
-    // Only the added line goes; the user's own line naming the folder stays,
-    // and the link stays a link.
-    записать(дом / "настройки" / "zshrc", "# " + D + "/bin стоит в PATH\n" + строка + "x=1\n");
+    // Only the added line goes, with the line feed put before it; the
+    // user's own line naming the folder stays, and the link stays a link.
+    записать(дом / "настройки" / "zshrc", "x=1\n" + строка + "# " + D + "/bin стоит в PATH\n");
     удалить(D);
     EXPECT_FALSE(fs::exists(D));
     EXPECT_FALSE(состояние.установлена);
-    EXPECT_EQ(прочитать(дом / ".profile"), "alias x=y\n");
+    EXPECT_EQ(прочитать(дом / ".profile"), "alias x=y");
     EXPECT_TRUE(fs::is_symlink(дом / ".zshrc"));
-    EXPECT_EQ(прочитать(дом / ".zshrc"), "# " + D + "/bin стоит в PATH\nx=1\n");
+    EXPECT_EQ(прочитать(дом / ".zshrc"), "x=1\n# " + D + "/bin стоит в PATH\n");
     EXPECT_EQ(содержимое(дом),
               (std::vector<std::string>{".profile", ".zshrc", "настройки", "настройки/zshrc"}));
 }
@@ -210,7 +90,7 @@ TEST_F(ЗадачиПанели, ФайлыЗапускаСНулёмИНеUtf8)
     const std::string после("y\0z", 3);
     записать(дом / ".zshrc", zshrc + строка + после);
     удалить(D);
-    EXPECT_EQ(прочитать(дом / ".profile"), профиль + "\n");
+    EXPECT_EQ(прочитать(дом / ".profile"), профиль);
     EXPECT_EQ(прочитать(дом / ".zshrc"), zshrc + после);
     EXPECT_EQ(содержимое(дом), (std::vector<std::string>{".profile", ".zshrc"}));
 }
@@ -275,7 +155,7 @@ TEST_F(ЗадачиПанели, ПапкаИДомСКавычкамиИЗна�
         ожидать_диалог(2, "Сборка успешна", "Пример привет.код собран без ошибок.");
         EXPECT_TRUE(fs::exists(D + "/work/привет"));
         удалить(D);
-        EXPECT_EQ(прочитать(д / ".profile") + прочитать(д / ".zshrc"), "");
+        EXPECT_FALSE(fs::exists(д / ".profile") || fs::exists(д / ".zshrc"));
         EXPECT_FALSE(fs::exists(D));
         EXPECT_EQ(содержимое(рабочая),
                   (std::vector<std::string>{"bin", "bin/вокра_пакеты", "bin/запустить",
@@ -357,7 +237,8 @@ TEST_F(ЗадачиПанели, ДокументацияИОшибкиСоСв�
     записать(рабочая / "README.md", "# Вокра\n");
     выполнить(виды_задач::ДОКУМЕНТАЦИЯ, тело_документации());
     EXPECT_EQ(состояние.вид_диалога, 0);
-    EXPECT_EQ(прочитать(запись / "xdg-open"), "./README.md\n");
+    EXPECT_TRUE(дождаться(
+        [&] { return прочитать(запись / "xdg-open") == (рабочая / "README.md").string() + "\n"; }));
 
     fs::remove_all(рабочая / "bin");
     выполнить(виды_задач::УСТАНОВКА, тело_установки(состояние.папка_установки));
@@ -407,22 +288,27 @@ TEST_F(ЗадачиПанели, ПоздняяМеткаНеЧитаетсяК�
 }
 
 // The uninstall killed at every step while it takes the PATH line out of
-// the start-up files: stand-ins first on PATH for the tools a script may
-// call count their calls, and the one at the chosen count stalls, before it
-// runs or once 64 bytes of its output are written; the task's whole group is
-// then killed there. Each file is then the old one or the new one, with its
-// link and mode, and the next uninstall takes the line out and the copies
-// the killed one left. The counts go up until a run passes them all.
+// the start-up files, with and without the install's record: stand-ins
+// first on PATH for the tools a script may call count their calls, and the
+// one at the chosen count stalls, before it runs or once 64 bytes of its
+// output are written; the task's whole group is then killed there. Each
+// file then holds the old text or the new one, with its links and mode, or
+// (a file with a second name, written in place) has the old one whole beside
+// it; the next uninstall takes the line out and leaves nothing else behind.
+// The counts go up until a run passes them all.
 TEST_F(ЗадачиПанели, УдалениеУбитоеНаЛюбомШаге) {
     const std::string D = состояние.папка_установки;
     const std::string строка = строка_path(D);
     const std::string профиль_до = "# начало\r\nA=1\r\n" + строка + "alias x=y";
     const std::string профиль_после = "# начало\r\nA=1\r\nalias x=y";
     const std::string zshrc_до = "x=1\n" + строка + "y=2\n", zshrc_после = "x=1\ny=2\n";
+    const std::string запись_установки = ".profile 21 plain\n.zshrc 4 plain\n";
     const fs::path цель = дом / "настройки" / "zshrc", стоп = корень / "стоп";
     const fs::path счёт = корень / "счёт", метка = корень / "застрял";
     fs::create_directories(цель.parent_path()), fs::create_directories(стоп);
     fs::create_symlink(цель, дом / ".zshrc");
+    записать(дом / ".profile", профиль_до);
+    fs::create_hard_link(дом / ".profile", дом / "второе_имя");
     записать(
         корень / "застревающий",
         "#!/bin/sh\nPATH=${PATH#*:}\nn=$(($(cat '" + счёт.string() +
@@ -432,59 +318,70 @@ TEST_F(ЗадачиПанели, УдалениеУбитоеНаЛюбомШа�
             "fi\n  echo $$ > '" +
             метка.string() + "'; exec sleep 600\nfi\nexec \"${0##*/}\" \"$@\"\n");
     fs::permissions(корень / "застревающий", fs::perms::owner_all);
-    for (const char* инструмент : {"cat", "chmod", "cp", "dd", "dirname", "grep", "head", "mktemp",
-                                   "mv", "readlink", "rm", "sed", "stat", "tail", "wc"}) {
+    for (const char* инструмент : {"cat", "chgrp", "chmod", "cp", "dd", "dirname", "grep", "head",
+                                   "mktemp", "mv", "readlink", "rm", "sed", "stat", "tail", "wc"}) {
         fs::create_symlink(корень / "застревающий", стоп / инструмент);
     }
     const auto файлы_как = [&](bool новые) {
         EXPECT_EQ(прочитать(дом / ".profile"), новые ? профиль_после : профиль_до);
+        EXPECT_EQ(прочитать(дом / "второе_имя"), новые ? профиль_после : профиль_до);
         EXPECT_EQ(прочитать(цель), новые ? zshrc_после : zshrc_до);
     };
-    for (const char* как : {"before", "part"}) {
-        ::setenv("VOKRA_TEST_STALL_HOW", как, 1);
-        bool прошёл = false;
-        for (int шаг = 1; шаг < 200 && !прошёл; ++шаг) {
-            SCOPED_TRACE(std::string(как) + " at call " + std::to_string(шаг));
-            записать(дом / ".profile", профиль_до);
-            записать(цель, zshrc_до);
-            fs::permissions(дом / ".profile", fs::perms(0640));
-            fs::permissions(цель, fs::perms(0604));
-            fs::remove(счёт), fs::remove(метка);
-            ::setenv("VOKRA_TEST_STALL_AT", std::to_string(шаг).c_str(), 1);
-            ::setenv("PATH", (стоп.string() + ":" + path_с_подставными()).c_str(), 1);
+    for (const bool с_записью : {false, true}) {
+        for (const char* как : {"before", "part"}) {
+            ::setenv("VOKRA_TEST_STALL_HOW", как, 1);
+            bool прошёл = false;
+            for (int шаг = 1; шаг < 200 && !прошёл; ++шаг) {
+                SCOPED_TRACE(std::string(с_записью ? "recorded, " : "") + как + " at call " +
+                             std::to_string(шаг));
+                записать(дом / ".profile", профиль_до);
+                записать(цель, zshrc_до);
+                fs::permissions(дом / ".profile", fs::perms(0640));
+                fs::permissions(цель, fs::perms(0604));
+                if (с_записью) {
+                    fs::create_directories(D + "/share");
+                    записать(путь_записи_файлов_запуска(D), запись_установки);
+                }
+                fs::remove(счёт), fs::remove(метка);
+                ::setenv("VOKRA_TEST_STALL_AT", std::to_string(шаг).c_str(), 1);
+                ::setenv("PATH", (стоп.string() + ":" + path_с_подставными()).c_str(), 1);
 
-            начать_задачу_или_ошибка(состояние, виды_задач::УДАЛЕНИЕ, тело_удаления(D), "идёт");
-            std::int64_t итог = -2;
-            ASSERT_TRUE(дождаться([&] {
-                итог = проверить_метку();
-                return итог != -2 || окончивается_на(прочитать(метка), "\n");
-            }));
-            ::setenv("PATH", path_с_подставными().c_str(), 1);
-            if (итог != -2) {
-                завершить_задачу(состояние, итог);
-                ожидать_диалог(2, "Вокра удалена", "Папка удалена:\n" + D);
+                начать_задачу_или_ошибка(состояние, виды_задач::УДАЛЕНИЕ, тело_удаления(D), "идёт");
+                std::int64_t итог = -2;
+                ASSERT_TRUE(дождаться([&] {
+                    итог = проверить_метку();
+                    return итог != -2 || окончивается_на(прочитать(метка), "\n");
+                }));
+                ::setenv("PATH", path_с_подставными().c_str(), 1);
+                if (итог != -2) {
+                    завершить_задачу(состояние, итог);
+                    ожидать_диалог(2, "Вокра удалена", "Папка удалена:\n" + D);
+                    файлы_как(true);
+                    прошёл = true;
+                    continue;
+                }
+                const pid_t застрявший = std::stoi(прочитать(метка));
+                ASSERT_EQ(::kill(-::getpgid(застрявший), SIGKILL), 0);
+                EXPECT_TRUE(дождаться([&] { return закончился(застрявший); }));
+                завершить_задачу(состояние, -1);
+                закрыть_диалог(состояние);
+                const std::string профиль = прочитать(дом / ".profile"), zshrc = прочитать(цель);
+                EXPECT_TRUE(профиль == профиль_до || профиль == профиль_после ||
+                            прочитать(дом / ".profile.vokra_old") == профиль_до)
+                    << профиль;
+                EXPECT_TRUE(zshrc == zshrc_до || zshrc == zshrc_после) << zshrc;
+
+                удалить(D);
                 файлы_как(true);
-                прошёл = true;
-                continue;
+                EXPECT_EQ(режим(дом / ".profile"), 0640u);
+                EXPECT_EQ(режим(цель), 0604u);
+                EXPECT_TRUE(fs::is_symlink(дом / ".zshrc"));
+                EXPECT_EQ(содержимое(дом),
+                          (std::vector<std::string>{".profile", ".zshrc", "второе_имя", "настройки",
+                                                    "настройки/zshrc"}));
             }
-            const pid_t застрявший = std::stoi(прочитать(метка));
-            ASSERT_EQ(::kill(-::getpgid(застрявший), SIGKILL), 0);
-            EXPECT_TRUE(дождаться([&] { return закончился(застрявший); }));
-            завершить_задачу(состояние, -1);
-            закрыть_диалог(состояние);
-            const std::string профиль = прочитать(дом / ".profile"), zshrc = прочитать(цель);
-            EXPECT_TRUE(профиль == профиль_до || профиль == профиль_после) << профиль;
-            EXPECT_TRUE(zshrc == zshrc_до || zshrc == zshrc_после) << zshrc;
-
-            удалить(D);
-            файлы_как(true);
-            EXPECT_EQ(режим(дом / ".profile"), 0640u);
-            EXPECT_EQ(режим(цель), 0604u);
-            EXPECT_TRUE(fs::is_symlink(дом / ".zshrc"));
-            EXPECT_EQ(содержимое(дом), (std::vector<std::string>{".profile", ".zshrc", "настройки",
-                                                                 "настройки/zshrc"}));
+            EXPECT_TRUE(прошёл);
         }
-        EXPECT_TRUE(прошёл);
     }
 }
 
@@ -627,12 +524,14 @@ TEST_F(ЗадачиПанели, СвояПапкаПанели) {
     установить(D);
     EXPECT_EQ(прочитать(D + "/bin/запустить"), "#!/bin/sh\necho своя\n");
     выполнить(виды_задач::ДОКУМЕНТАЦИЯ, тело_документации());
-    EXPECT_EQ(прочитать(запись / "xdg-open"), (своя / "README.md").string() + "\n");
+    EXPECT_TRUE(дождаться(
+        [&] { return прочитать(запись / "xdg-open") == (своя / "README.md").string() + "\n"; }));
 }
 
 // The installation where another user could change what it holds: in their
-// folder, in one that anyone may write, made anew in a sticky one, or with a
-// layout folder of theirs. Installing, building and listing are refused
+// folder, in one that anyone may write, made anew in a sticky one, reached
+// through their link in a sticky one, or with a layout folder of theirs.
+// Installing, building and listing are refused
 // there and write nothing; the user's own folder reached through a link, or
 // standing in a sticky folder, is fine.
 TEST_F(ЗадачиПанели, ПапкаУстановкиВРукахПользователя) {
@@ -654,13 +553,21 @@ TEST_F(ЗадачиПанели, ПапкаУстановкиВРукахПол�
     записать(корень / "своя/.vokra/share/version.txt", "0.3.3\n");
     fs::create_directories(корень / "за_ссылкой");
     fs::create_directory_symlink(корень / "за_ссылкой", корень / "ссылка");
+    // Another user's link in the sticky folder: they could point it elsewhere.
+    fs::create_directory_symlink(корень / "за_ссылкой", корень / "липкая" / "чужая_ссылка");
+    EXPECT_EQ(::lchown((корень / "липкая" / "чужая_ссылка").c_str(), 65534, 65534), 0);
     struct Случай {
         const char* папка;
         bool годится;
     };
     const std::vector<Случай> случаи = {
-        {"чужая/.vokra", false}, {"общая/.vokra", false},      {"липкая/.vokra", false},
-        {"своя/.vokra", false},  {"липкая/своя/.vokra", true}, {"ссылка/.vokra", true},
+        {"чужая/.vokra", false},
+        {"общая/.vokra", false},
+        {"липкая/.vokra", false},
+        {"своя/.vokra", false},
+        {"липкая/своя/.vokra", true},
+        {"ссылка/.vokra", true},
+        {"липкая/чужая_ссылка/.vokra", false},
     };
     for (const Случай& случай : случаи) {
         SCOPED_TRACE(случай.папка);

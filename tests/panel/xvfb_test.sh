@@ -13,6 +13,7 @@ work=$(mktemp -d) || exit 1
 xvfb_pid='' panel_pid=''
 finish() {
     [ -n "$panel_pid" ] && kill "$panel_pid" 2>/dev/null
+    [ -f "$work/record/viewer.pids" ] && kill $(cat "$work/record/viewer.pids") 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
@@ -78,15 +79,19 @@ window_of_panel() {
     window=$(xdotool search --pid "$panel_pid" 2>/dev/null | head -n 1)
     [ -n "$window" ] || ! kill -0 "$panel_pid" 2>/dev/null
 }
-for attempt in 1 2 3; do
-    (cd "$cwd" && exec ./vokra-panel) > "$work/panel.log" 2>&1 &
-    panel_pid=$!
-    wait_for 100 window_of_panel
-    [ -n "$window" ] && break
-    kill -0 "$panel_pid" 2>/dev/null && fail "no panel window appeared"
-    [ "$attempt" = 3 ] && fail "the panel ended at start-up"
-    sleep 0.5
-done
+# $1: a command that runs the rest of the line (the panel) as it is to run.
+start_panel() {
+    for attempt in 1 2 3; do
+        (cd "$cwd" && exec "$@" ./vokra-panel) > "$work/panel.log" 2>&1 &
+        panel_pid=$!
+        wait_for 100 window_of_panel
+        [ -n "$window" ] && break
+        kill -0 "$panel_pid" 2>/dev/null && fail "no panel window appeared"
+        [ "$attempt" = 3 ] && fail "the panel ended at start-up"
+        sleep 0.5
+    done
+}
+start_panel env
 
 shot() {
     import -window root -depth 8 "rgb:$work/shot.rgb" 2>/dev/null || fail "screenshot failed"
@@ -140,14 +145,19 @@ expect_pixel 175 225 "$GREEN" "install button"
 expect_pixel 175 285 "$DISABLED" "uninstall button without an installation"
 expect_pixel 175 405 200,140,40 "update button"
 
-# The documentation tab: indicator slides, README button opens the file.
+# The documentation tab: indicator slides, README button opens the file in
+# a viewer that waits, as xdg-open does in its generic mode; the task that
+# found the file ends at once all the same (the progress strip goes).
 click 75 125
 expect_pixel 140 105 "$SELECTED_TAB" "active documentation tab"
 expect_pixel 140 5 "$IDLE_TAB" "idle overview tab"
 expect_pixel 2 125 "$INDICATOR" "tab indicator at the third tab"
 expect_pixel 175 325 "$GREEN" "README button"
+: > "$record/viewer_waits"
 click 280 325
 expect_line "$record/xdg-open" "^$app/README.md\$"
+expect_line "$record/viewer.pids" '^[0-9]'
+expect_pixel 400 1 20,20,20 "no task running once the README is open"
 
 # Back to the overview; the install button opens the confirmation dialog,
 # its text lines 22 pixels apart from y 316: folder text, path, an empty
@@ -221,10 +231,30 @@ expect_line "$record/xdg-open" 'releases/latest'
 kill -0 "$panel_pid" 2>/dev/null || fail "the panel ended"
 
 # Installed again, a package list that prints without end, then the panel
-# hung up: the listing ends with the panel, and the task folder goes.
+# hung up: the listing's log stops at 8 MiB, the listing ends with the
+# panel, and the task folder goes; the viewers that the panel opened live on.
 gone() {  # the process has ended (a zombie counts as ended)
     state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
     [ -z "$state" ] || [ "$state" = Z ]
+}
+task_log_now() {  # sets task_log to the task log that the panel holds open
+    for fd in /proc/"$panel_pid"/fd/*; do
+        task_log=$(readlink "$fd")
+        case $task_log in /tmp/vokra_panel.*/vokra_task.*.log) return 0 ;; esac
+    done
+    return 1
+}
+task_log_full() {
+    task_log_now && [ "$(wc -c < "$task_log")" -eq 8388608 ]
+}
+signal_ends_panel() {  # $1: the signal, $2: a process of the running task
+    task_log_now || fail "no task log open in the panel"
+    kill -"$1" "$panel_pid"
+    wait_for 100 gone "$panel_pid" || fail "the panel did not end on $1"
+    wait "$panel_pid" 2>/dev/null
+    panel_pid=''
+    wait_for 50 gone "$2" || fail "the task outlived the panel ($1)"
+    [ -e "$(dirname "$task_log")" ] && fail "the task folder outlived the panel ($1)"
 }
 click 280 225
 expect_pixel 300 260 "$DIALOG_BOX" "install dialog before the endless listing"
@@ -235,12 +265,24 @@ click 500 449
 click 75 75
 click 280 85
 expect_line "$record/endless.pid" '^[0-9]'
-lister=$(cat "$record/endless.pid") task_log=$(cat "$record/endless.log")
-kill -HUP "$panel_pid"
-wait_for 100 gone "$panel_pid" || fail "the panel did not end on a hang-up"
-wait "$panel_pid" 2>/dev/null
-panel_pid=''
-wait_for 50 gone "$lister" || fail "the endless listing outlived the panel"
-case $task_log in /tmp/vokra_panel.*/vokra_task.*.log) ;; *) fail "task log at $task_log" ;; esac
-[ -e "$(dirname "$task_log")" ] && fail "the task folder outlived the panel"
+wait_for 200 task_log_full || fail "the endless listing's log did not reach 8 MiB"
+sleep 0.5
+[ "$(wc -c < "$task_log")" -eq 8388608 ] || fail "the log grew past 8 MiB"
+signal_ends_panel HUP "$(cat "$record/endless.pid")"
+
+# A panel started from a terminal ends on Ctrl-\ (QUIT) the same way, here
+# while its folder picker waits; a job that a script starts in the
+# background ignores QUIT, so it is reset for this panel.
+: > "$record/picker_waits"
+start_panel env --default-signal=QUIT
+expect_pixel 175 225 "$GREEN" "install button in the second panel"
+click 280 225
+expect_pixel 300 260 "$DIALOG_BOX" "install dialog in the second panel"
+click 356 449
+expect_line "$record/picker.pid" '^[0-9]'
+signal_ends_panel QUIT "$(cat "$record/picker.pid")"
+for viewer in $(cat "$record/viewer.pids"); do
+    gone "$viewer" && fail "the viewer $viewer ended with the panel"
+done
+[ "$(wc -l < "$record/viewer.pids")" -eq 2 ] || fail "not one viewer each for the README and the page"
 echo "PASS"
