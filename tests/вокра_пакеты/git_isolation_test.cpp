@@ -270,11 +270,11 @@ TEST_F(ИзоляцияGit, КопияИндексаВПроекте) {
     };
     for (const auto& с : случаи) {
         fs::remove_all(проект / ".вокра");
-        git(корень, {"clone", "-q", индекс, клон.string()});
         записать(проект / ".вокра" / "индекс_url.txt", индекс);
+        ::setenv("HOME", с.дом.c_str(), 1);
+        ASSERT_EQ(пакеты({"индекс-обновить"}).код, 0);
         с.подготовить();
         const auto снаружи = снимок_вне_проекта();
-        ::setenv("HOME", с.дом.c_str(), 1);
         const auto итог = пакеты({"индекс-обновить"});
         ::setenv("HOME", дом.c_str(), 1);
         EXPECT_FALSE(fs::exists(метка)) << с.ошибка;
@@ -344,7 +344,9 @@ TEST_F(ИзоляцияGit, НиОдинGitНеЖдётВечно) {
     // message names.
     const fs::path клон = дом / ".вокра" / "индекс";
     fs::remove_all(клон);
-    git(корень, {"clone", "-q", медленный, клон.string()});
+    EXPECT_EQ(пакеты({"индекс-настроить", медленный}).код, 0);
+    // The repository has no catalogue, but its clone takes its place.
+    EXPECT_EQ(пакеты({"индекс-обновить"}).код, 1);
     git(клон, {"remote", "set-url", "origin", сервер.адрес("m.git", "git")});
     EXPECT_EQ(пакеты({"индекс-обновить"}).ошибки, молчание);
     fs::remove_all(дом / ".вокра");
@@ -355,6 +357,87 @@ TEST_F(ИзоляцияGit, НиОдинGitНеЖдётВечно) {
     EXPECT_EQ(прочитать(проект / "пакеты" / "м" / "медленный.код"), std::string(300, 'x'));
     ::unsetenv("VOKRA_PAKETY_GIT_TIMEOUT");
     EXPECT_EQ(снимок(корень, {проект, труба}), снаружи);
+}
+
+// A server that keeps talking without ever sending what git keeps (a
+// reference listing that grows a line at a time, progress messages and never
+// the pack) ends the command once nothing new was fetched for the limit; a
+// flood of them ends it once git has read the bound. Nothing is left behind.
+TEST_F(ИзоляцияGit, СерверНеДержитСтруйкой) {
+    тест::МестныйСервер сервер(тест::МестныйСервер::Ответ::ссылки_без_конца);
+    const std::string ссылки = сервер.адрес("m.git", "git");
+    // The person's own settings make the local repository's server send
+    // progress instead of the pack: a little, five times a second, or as
+    // much as it can.
+    const auto струйка = репозиторий("струйка", {{"", {{"с.код", "с"}}}});
+    const fs::path хук = дом / "струйка.sh";
+    записать(хук,
+             "#!/bin/sh\nif [ -n \"$ПОТОК\" ]; then exec yes 'идёт подсчёт' >&2; fi\n"
+             "while :; do echo 'идёт подсчёт' >&2; sleep 0.2; done\n");
+    ::chmod(хук.c_str(), 0755);
+    записать(дом / ".gitconfig", "[uploadpack]\n\tpackObjectsHook = " + хук.string() + "\n");
+    const std::string молчание = "': за 1 с не пришло ничего — прерываю\n";
+    struct Случай {
+        std::vector<std::string> команда;
+        std::string адрес;
+        std::string версия;
+        bool поток;
+        std::string ошибка;
+    };
+    const Случай случаи[] = {
+        {{"установить"},
+         ссылки,
+         " версия=^1.0.0",
+         false,
+         "Ошибка: git не дождался ответа от '" + ссылки + молчание},
+        {{"установить"},
+         ссылки,
+         "",
+         false,
+         "Ошибка: git не дождался ответа от '" + ссылки + молчание},
+        {{"индекс-обновить"},
+         ссылки,
+         "",
+         false,
+         "Ошибка: git не дождался ответа от '" + ссылки + молчание},
+        {{"установить"},
+         струйка,
+         "",
+         false,
+         "Ошибка: git не дождался ответа от '" + струйка + молчание},
+        {{"индекс-обновить"},
+         струйка,
+         "",
+         false,
+         "Ошибка: git не дождался ответа от '" + струйка + молчание},
+        {{"установить"},
+         струйка,
+         "",
+         true,
+         "Ошибка: git получил от '" + струйка +
+             "' больше 256 МБ, не сохранив ни одной ссылки и ни одного объекта, — прерываю\n"},
+    };
+    const fs::path настройки = дом / ".вокра";
+    const auto снаружи = снимок(корень, {проект, настройки});
+    for (const auto& с : случаи) {
+        // A flood is given the time to reach the bound.
+        ::setenv("VOKRA_PAKETY_GIT_TIMEOUT", с.поток ? "60" : "1", 1);
+        if (с.поток)
+            ::setenv("ПОТОК", "1", 1);
+        else
+            ::unsetenv("ПОТОК");
+        манифест("м = git " + с.адрес + с.версия + "\n");
+        записать(настройки / "индекс_url.txt", с.адрес);
+        const auto итог = пакеты(с.команда);
+        EXPECT_EQ(итог.код, 1) << с.адрес << с.версия;
+        EXPECT_EQ(итог.ошибки, с.ошибка);
+        EXPECT_EQ(содержимое(настройки), std::vector<std::string>{"индекс_url.txt"});
+        EXPECT_EQ(содержимое(проект / "пакеты"), std::vector<std::string>{});
+        EXPECT_EQ(содержимое(временная), std::vector<std::string>{});
+        EXPECT_EQ(снимок(корень, {проект, настройки}), снаружи);
+    }
+    ::unsetenv("VOKRA_PAKETY_GIT_TIMEOUT");
+    ::unsetenv("ПОТОК");
 }
 
 }  // namespace

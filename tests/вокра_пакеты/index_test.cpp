@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "sandbox.hpp"
 #include "вокра_пакеты/process.hpp"
@@ -193,6 +194,7 @@ TEST_F(Индекс, ЧужиеДанныеКаталога) {
         {{"",
           {{"каталог.пакеты",
             "цвет = git /r/\x1b]0;x\x07цвет.git описание=\"\x1b[31mкрасный\tтаб\u0085\x7f\"\n"
+            "сумма = git /r/сумма.git описание=\"Сумма \u061c123 456\"\n"
             ".. = git /r/вверх.git\n" +
                 длинное + " = git /r/длинное.git\n"}}}}));
     ASSERT_EQ(пакеты({"индекс-обновить"}).код, 0);
@@ -202,11 +204,19 @@ TEST_F(Индекс, ЧужиеДанныеКаталога) {
     EXPECT_EQ(пакеты({"искать", "КРАСН"}).вывод, "Найдено (1):\n  цвет\n    /r/" + з + "]0;x" + з +
                                                      "цвет.git\n    " + з + "[31mкрасный\tтаб" + з +
                                                      з + "\n\n" + подсказка);
+    // An address that the install would refuse never reaches the manifest.
     const auto добавлено = пакеты({"добавить", "цвет"});
-    EXPECT_NE(добавлено.вывод.find("Добавлено в 'вокра.зависимости': цвет = git /r/" + з + "]0;x" +
-                                   з + "цвет.git"),
-              std::string::npos)
-        << добавлено.вывод;
+    EXPECT_EQ(добавлено.ошибки, "Ошибка: недопустимый адрес репозитория '/r/" + з + "]0;x" + з +
+                                    "цвет.git': в нём есть управляющий символ, и git получил бы "
+                                    "не тот адрес, что записан\n");
+    EXPECT_FALSE(fs::exists(манифест()));
+    // A Bidi_Control character (U+061C here) would show "Сумма 456 123".
+    EXPECT_EQ(
+        пакеты({"искать", "сумма"}).вывод,
+        "Найдено (1):\n  сумма\n    /r/сумма.git\n    Сумма " + з + "123 456\n\n" + подсказка);
+    EXPECT_EQ(пакеты({"добавить", "сумма"}).вывод,
+              "Добавлено в 'вокра.зависимости': сумма = git /r/сумма.git описание=\"Сумма " + з +
+                  "123 456\"\nДальше — 'вокра_пакеты установить', чтобы реально его поставить.\n");
 
     const std::string манифест_до = прочитать(манифест());
     for (const std::string& имя : {std::string(".."), длинное}) {
@@ -237,6 +247,133 @@ TEST_F(Индекс, ЧужиеДанныеКаталога) {
                                    "иное)\n");
     }
     EXPECT_EQ(прочитать(манифест()), манифест_до);
+}
+
+// `добавить` writes only a line that `установить` takes: an entry whose
+// address, branch or version holds a control or direction character is
+// refused with the install's own message, and the manifest stays as it was.
+TEST_F(Индекс, ДобавляетТолькоПринимаемое) {
+    const std::string з = "\uFFFD";
+    настроить(репозиторий("индекс", {{"",
+                                      {{"каталог.пакеты",
+                                        "звон = git /r/\x1b]0;x\x07звон.git\n"
+                                        "обратно = git /r/\u061cобратно.git\n"
+                                        "ветка = git /r/ветка.git ветка=dev\x1b[2J\n"
+                                        "версия = git /r/версия.git версия=^1.0.0\u202e\n"}}}}));
+    const std::string адрес =
+        "': в нём есть управляющий символ, и git получил бы не тот адрес, что записан\n";
+    const std::string ссылка =
+        "': в ней есть управляющий символ, и git получил бы не то, что записано\n";
+    struct Случай {
+        std::string имя;
+        std::string ошибка;
+    };
+    const Случай случаи[] = {
+        {"звон",
+         "Ошибка: недопустимый адрес репозитория '/r/" + з + "]0;x" + з + "звон.git" + адрес},
+        {"обратно", "Ошибка: недопустимый адрес репозитория '/r/" + з + "обратно.git" + адрес},
+        {"ветка",
+         "Ошибка: недопустимая ветка или версия 'dev" + з + "[2J' у пакета 'ветка" + ссылка},
+        {"версия",
+         "Ошибка: недопустимая ветка или версия '^1.0.0" + з + "' у пакета 'версия" + ссылка},
+    };
+    ASSERT_EQ(пакеты({"индекс-обновить"}).код, 0);
+    записать(манифест(), "а = git /r/а.git\n");
+    for (const auto& с : случаи) {
+        const auto снаружи = снимок_вне_проекта();
+        const auto итог = пакеты({"добавить", с.имя});
+        EXPECT_EQ(итог.код, 1) << с.имя;
+        EXPECT_EQ(итог.ошибки, с.ошибка);
+        EXPECT_EQ(содержимое(проект), std::vector<std::string>{"вокра.зависимости"});
+        EXPECT_EQ(прочитать(манифест()), "а = git /r/а.git\n");
+        EXPECT_EQ(снимок_вне_проекта(), снаружи);
+    }
+}
+
+// The local index is only ever a whole clone of this program's: what an
+// interrupted or killed run left (no finished mark, git's lock files, no
+// configuration, a half-made clone beside it) is cloned again by the next
+// refresh, which says so once; a clone holding what a clone of ours never
+// has, a link inside `.git` above all, is refused before any git run in it.
+TEST_F(Индекс, КопияТолькоЦелая) {
+    const auto url = индекс();
+    записать(корень / "чужое" / "файл", "мой");
+    const fs::path клон = проект / ".вокра" / "индекс";
+    const std::string готово = "Готово: в индексе 5 пакет(ов).\n";
+    const std::string заново = "Скачиваю индекс впервые (" + url + ")...\n" + готово;
+    const auto брошен = [&](const std::string& причина) {
+        return "⚠️  локальная копия индекса '" + клон.string() +
+               "' не закончена (" + причина + ") — скачиваю индекс заново.\n" + заново;
+    };
+    const auto чужой = [&](const std::string& что) {
+        return "Ошибка: локальная копия индекса '" + клон.string() +
+               "' устроена не так, как её оставляет git clone: в ней есть '" + что +
+               "' — вокра_пакеты не запускает в ней git. Удалите эту папку, и 'вокра_пакеты "
+               "индекс-обновить' скачает индекс заново\n";
+    };
+    struct Случай {
+        std::function<void()> испортить;
+        std::string команда;
+        std::string вывод;   // of the refresh; none when it is refused
+        std::string ошибка;  // the refusal
+    };
+    const Случай случаи[] = {
+        {[&] { fs::remove(клон / ".git" / "вокра_клон_цел"); }, "индекс-обновить",
+         брошен("нет отметки о том, что скачивание закончилось"), ""},
+        {[&] { записать(клон / ".git" / "refs" / "remotes" / "origin" / "main.lock", ""); },
+         "индекс-обновить",
+         брошен("git оставил в ней блокировку '.git/refs/remotes/origin/main.lock'"), ""},
+        {[&] { fs::remove(клон / ".git" / "config"); }, "индекс-обновить",
+         брошен("в '.git' нет настроек"), ""},
+        // What an interrupted first clone of an earlier version left.
+        {[&] {
+             fs::remove(клон / ".git" / "вокра_клон_цел");
+             fs::remove(клон / "каталог.пакеты");
+             записать(клон / ".git" / "index.lock", "");
+         },
+         "искать", брошен("git оставил в ней блокировку '.git/index.lock'"), ""},
+        {[&] {
+             fs::remove_all(клон);
+             записать(проект / ".вокра" / ".вокра_новый_Ab12Cd" / ".git" / "HEAD", "");
+         },
+         "искать", заново, ""},
+        {[&] {
+             fs::remove(клон / ".git" / "FETCH_HEAD");
+             fs::create_symlink(корень / "чужое" / "файл", клон / ".git" / "FETCH_HEAD");
+         },
+         "индекс-обновить", "", чужой(".git/FETCH_HEAD")},
+        {[&] {
+             fs::remove_all(клон / ".git" / "refs" / "remotes");
+             fs::create_symlink(корень / "чужое", клон / ".git" / "refs" / "remotes");
+             fs::remove(клон / ".git" / "вокра_клон_цел");
+         },
+         "искать", "", чужой(".git/refs/remotes")},
+    };
+    ::setenv("HOME", "", 1);
+    for (const auto& с : случаи) {
+        fs::remove_all(проект / ".вокра");
+        настроить(url);
+        ASSERT_EQ(пакеты({"индекс-обновить"}).код, 0);
+        // A pull leaves FETCH_HEAD.
+        ASSERT_EQ(пакеты({"индекс-обновить"}).код, 0);
+        с.испортить();
+        const auto снаружи = снимок_вне_проекта();
+        const auto итог = пакеты({с.команда, "json"});
+        EXPECT_EQ(снимок_вне_проекта(), снаружи) << с.вывод << с.ошибка;
+        if (!с.ошибка.empty()) {
+            EXPECT_EQ(итог.код, 1);
+            EXPECT_EQ(итог.ошибки, с.ошибка);
+            continue;
+        }
+        EXPECT_EQ(итог.код, 0) << итог.ошибки;
+        EXPECT_TRUE(итог.вывод.starts_with(с.вывод)) << итог.вывод;
+        EXPECT_EQ(содержимое(проект / ".вокра"),
+                  (std::vector<std::string>{"индекс", "индекс_url.txt"}));
+        // Once is enough: the next refresh pulls.
+        EXPECT_EQ(пакеты({"индекс-обновить"}).вывод,
+                  "Обновляю локальную копию индекса (" + url + ")...\n" + готово);
+    }
+    ::setenv("HOME", дом.c_str(), 1);
 }
 
 }  // namespace

@@ -366,5 +366,96 @@ TEST_F(Установка, КопируетТолькоОбычныеФайлы)
               (std::vector<std::string>{".метаданные", "а.код"}));
 }
 
+// A version that a later request replaced withdraws what it required, and so
+// does a package that nothing needs any longer: a conflict is declared only
+// between requirements that hold, and the install that a choice of versions
+// satisfies succeeds with it.
+TEST_F(Установка, ЗаменённаяВерсияОтзываетТребования) {
+    const auto d =
+        репозиторий("d", {{"1.0.0", {{"d.код", "1.0.0"}}}, {"2.0.0", {{"d.код", "2.0.0"}}}});
+    const auto e = пакет("e", "d = git " + d + " версия=^2.0.0\n");
+    // c 1.9.0 needs what its `вокра.зависимости` names; c 1.3.5 needs d ^1.
+    const auto c = [&](const std::string& нужное_1_9) {
+        fs::remove_all(корень / "исходники" / "c");
+        fs::remove_all(корень / "репозитории" / "c.git");
+        return репозиторий(
+            "c",
+            {{"1.3.5",
+              {{"c.код", "1.3.5"}, {"вокра.зависимости", "d = git " + d + " версия=^1.0.0\n"}}},
+             {"1.9.0", {{"c.код", "1.9.0"}, {"вокра.зависимости", нужное_1_9}}}});
+    };
+    struct Случай {
+        std::string c_1_9;     // what c 1.9.0 needs
+        std::string манифест;  // after the lines of c and b
+        std::string ошибка;    // none: c 1.3.5 and d 1.0.0 are installed
+    };
+    const std::string d_2 = "d = git " + d + " версия=^2.0.0\n";
+    const Случай случаи[] = {
+        // c is chosen again at 1.3.5, which needs d ^1, not d ^2.
+        {d_2, "", ""},
+        // What c 1.9.0 needed needs d ^2; nothing needs it once c is 1.3.5.
+        {"e = git " + e + "\n", "", ""},
+        // The project's d ^1 meets c 1.9.0's d ^2 before c is chosen again.
+        {d_2, "d = git " + d + " версия=^1.0.0\n", ""},
+        // The project holds c at 1.9, whose d ^2 then holds as well.
+        {d_2, "d = git " + d + " версия=^1.0.0\nc = git {c} версия=~1.9.0\n",
+         "Ошибка: настоящий конфликт версий пакета 'd': требования из разных мест дерева "
+         "зависимостей не пересекаются — уже выбран интервал >=1.0.0, <2.0.0 (версия 1.0.0) "
+         "(запрошен напрямую в корневом вокра.зависимости), а новый запрос требует интервал "
+         ">=2.0.0, <3.0.0 (запрошен транзитивно через пакет 'c') — не существует версии, "
+         "удовлетворяющей ОБОИМ требованиям одновременно. Разрешите это вручную — ослабьте одно "
+         "из требований версии в 'вокра.зависимости', или явно зафиксируйте нужную версию.\n"},
+    };
+    for (const auto& с : случаи) {
+        fs::remove_all(проект / "пакеты");
+        fs::remove(проект / "вокра.блокировка");
+        const auto адрес_c = c(с.c_1_9);
+        fs::remove_all(корень / "исходники" / "b");
+        fs::remove_all(корень / "репозитории" / "b.git");
+        const auto b = пакет("b", "c = git " + адрес_c + " версия=~1.3.0\n");
+        std::string хвост = с.манифест;
+        if (const auto место = хвост.find("{c}"); место != std::string::npos)
+            хвост.replace(место, 3, адрес_c);
+        манифест("c = git " + адрес_c + " версия=^1.0.0\nb = git " + b + "\n" + хвост);
+        const auto снаружи = снимок_вне_проекта();
+        const auto итог = пакеты({"установить"});
+        EXPECT_EQ(снимок_вне_проекта(), снаружи) << с.манифест;
+        if (!с.ошибка.empty()) {
+            EXPECT_EQ(итог.код, 1);
+            EXPECT_EQ(итог.ошибки, с.ошибка);
+            continue;
+        }
+        EXPECT_EQ(итог.код, 0) << с.c_1_9 << с.манифест << итог.ошибки;
+        EXPECT_EQ(прочитать(проект / "пакеты" / "c" / "c.код"), "1.3.5");
+        EXPECT_EQ(прочитать(проект / "пакеты" / "d" / "d.код"), "1.0.0");
+        EXPECT_EQ(строки_блокировки(),
+                  "c = git " + адрес_c + " версия=1.3.5\nd = git " + d + " версия=1.0.0\n");
+    }
+}
+
+// Versions that require each other round in a circle (p 1.1 needs q 1.0,
+// which needs p 1.0, which needs q 1.1, which needs p 1.1) cannot all be
+// chosen: the install stops after a bounded number of rounds.
+TEST_F(Установка, ТребованияПоКругуКончаются) {
+    const std::string p = (корень / "репозитории" / "p.git").string();
+    const std::string q = (корень / "репозитории" / "q.git").string();
+    const auto выпуск = [](const std::string& имя, const std::string& версия,
+                           const std::string& нужное) {
+        return тест::Выпуск{версия, {{имя + ".код", версия}, {"вокра.зависимости", нужное}}};
+    };
+    репозиторий("p", {выпуск("p", "1.0.0", "q = git " + q + " версия=1.1.0\n"),
+                      выпуск("p", "1.1.0", "q = git " + q + " версия=1.0.0\n")});
+    репозиторий("q", {выпуск("q", "1.0.0", "p = git " + p + " версия=1.0.0\n"),
+                      выпуск("q", "1.1.0", "p = git " + p + " версия=1.1.0\n")});
+    манифест("p = git " + p + " версия=^1.0.0\nq = git " + q + " версия=^1.0.0\n");
+    const auto снаружи = снимок_вне_проекта();
+    const auto итог = пакеты({"установить"});
+    EXPECT_EQ(итог.код, 1);
+    EXPECT_TRUE(итог.ошибки.starts_with("Ошибка: версию пакета '")) << итог.ошибки;
+    EXPECT_NE(итог.ошибки.find("пошёл по кругу (16 раз)"), std::string::npos) << итог.ошибки;
+    EXPECT_FALSE(fs::exists(проект / "вокра.блокировка"));
+    EXPECT_EQ(снимок_вне_проекта(), снаружи);
+}
+
 }  // namespace
 }  // namespace vokra::пакеты

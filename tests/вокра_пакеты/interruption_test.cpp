@@ -1,16 +1,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "local_server.hpp"
 #include "sandbox.hpp"
 #include "вокра_пакеты/files.hpp"
+#include "вокра_пакеты/index.hpp"
 #include "вокра_пакеты/install.hpp"
 #include "вокра_пакеты/installed.hpp"
+#include "вокра_пакеты/process.hpp"
 
 namespace vokra::пакеты {
 namespace {
@@ -192,34 +196,201 @@ TEST_F(Прерывание, СигналВоВремяGit) {
     }
 }
 
+// A refresh of the index stopped after any step, a first clone, a pull and
+// the clone again of a left copy alike: the index folder holds the whole
+// earlier copy or the whole new one, never a part, and the next refresh ends
+// with a whole clone and nothing beside it. An interruption while git
+// fetches leaves nothing at all.
+TEST_F(Прерывание, ОбновлениеИндексаОстановленноеНаЛюбомШаге) {
+    const std::string старый = "а = git /r/а.git\n";
+    const std::string новый = старый + "б = git /r/б.git\n";
+    const auto url = репозиторий("индекс", {{"", {{"каталог.пакеты", старый}}}});
+    const fs::path настройки = проект / ".вокра";
+    const fs::path каталог = настройки / "индекс" / "каталог.пакеты";
+    ::setenv("HOME", "", 1);
+    ASSERT_EQ(пакеты({"индекс-настроить", url}).код, 0);
+    // The test's own repositories and copies aside, what lies outside the
+    // project, which holds the settings folder, stays as it was.
+    const std::vector<fs::path> свои = {проект, временная, корень / "запас", корень / "исходники",
+                                        корень / "репозитории"};
+    const auto снаружи = снимок(корень, свои);
+    struct Случай {
+        std::string что;
+        std::function<void()> подготовить;
+        std::string прежний;  // the catalogue before the refresh; none without a clone
+    };
+    const Случай случаи[] = {
+        {"первый клон", [] {}, ""},
+        {"обновление", [&] { ASSERT_EQ(пакеты({"индекс-обновить"}).код, 0); }, старый},
+        {"брошенная копия",
+         [&] {
+             ASSERT_EQ(пакеты({"индекс-обновить"}).код, 0);
+             fs::remove(настройки / "индекс" / ".git" / "вокра_клон_цел");
+         },
+         старый},
+    };
+    for (const auto& с : случаи) {
+        fs::remove_all(настройки / "индекс");
+        добавить_выпуск("индекс", {"", {{"каталог.пакеты", старый}}});
+        с.подготовить();
+        добавить_выпуск("индекс", {"", {{"каталог.пакеты", новый}}});
+        fs::remove_all(корень / "запас");
+        fs::copy(проект, корень / "запас", fs::copy_options::recursive);
+        int шаг = 1;
+        for (;; ++шаг) {
+            вернуть_проект();
+            const bool остановлено = выполнить_до_шага(шаг, [] { return обновить_индекс(); });
+            const auto прочитанный = прочитать(каталог);
+            EXPECT_TRUE(прочитанный == с.прежний || прочитанный == новый) << с.что << шаг;
+            EXPECT_EQ(пакеты({"индекс-обновить"}).код, 0) << с.что << шаг;
+            EXPECT_EQ(прочитать(каталог), новый) << с.что << шаг;
+            EXPECT_EQ(содержимое(настройки), (std::vector<std::string>{"индекс", "индекс_url.txt"}))
+                << с.что << шаг;
+            if (!остановлено || шаг > 30)
+                break;
+        }
+        EXPECT_GT(шаг, 2) << с.что;
+    }
+
+    тест::МестныйСервер сервер(тест::МестныйСервер::Ответ::молчит);
+    fs::remove_all(настройки / "индекс");
+    ASSERT_EQ(пакеты({"индекс-настроить", сервер.адрес("и.git")}).код, 0);
+    const pid_t ребёнок = начать_без_вывода([] {
+        ::execl(VOKRA_PAKETY_BINARY, VOKRA_PAKETY_BINARY, "индекс-обновить", nullptr);
+        return 127;
+    });
+    ASSERT_TRUE(сервер.дождаться_соединения());
+    ::kill(ребёнок, SIGINT);
+    int состояние = 0;
+    ::waitpid(ребёнок, &состояние, 0);
+    EXPECT_TRUE(WIFSIGNALED(состояние) && WTERMSIG(состояние) == SIGINT) << состояние;
+    EXPECT_EQ(содержимое(настройки), std::vector<std::string>{"индекс_url.txt"});
+    EXPECT_EQ(содержимое(временная), std::vector<std::string>{});
+    ::setenv("HOME", дом.c_str(), 1);
+    EXPECT_EQ(снимок(корень, свои), снаружи);
+}
+
+// `добавить` and `индекс-настроить` stopped after any step leave the old or
+// the new file, never a part; a stop before the rename leaves a hidden copy
+// beside it, which the next command that writes the file removes. A file of
+// another name that only looks like one stays.
+TEST_F(Прерывание, ЗаписьОстановленнаяНаЛюбомШаге) {
+    ::setenv("HOME", "", 1);
+    const auto url =
+        репозиторий("индекс", {{"", {{"каталог.пакеты", "json = git /r/json.git\n"}}}});
+    ASSERT_EQ(пакеты({"индекс-настроить", url}).код, 0);
+    ASSERT_EQ(пакеты({"индекс-обновить"}).код, 0);
+    const std::string строка = "а = git /r/а.git\n";
+    записать(проект / "вокра.зависимости", строка);
+    записать(проект / ".вокра.зависимости.мой", "моё");
+    fs::copy(проект, корень / "запас", fs::copy_options::recursive);
+    const auto снаружи = снимок(корень, {проект, временная, корень / "запас"});
+    struct Случай {
+        std::function<Итог()> команда;
+        fs::path файл;
+        std::string прежний;
+        std::string новый;
+        std::vector<std::string> снова;
+    };
+    const Случай случаи[] = {
+        {[] { return добавить_из_индекса("json"); },
+         проект / "вокра.зависимости",
+         строка,
+         строка + "json = git /r/json.git\n",
+         {"добавить", "json"}},
+        {[] { return настроить_индекс("другой"); },
+         проект / ".вокра" / "индекс_url.txt",
+         url,
+         "другой",
+         {"индекс-настроить", "другой"}},
+    };
+    for (const auto& с : случаи) {
+        const std::string копия = "." + с.файл.filename().string() + ".";
+        const auto копии = [&] {
+            std::vector<std::string> найдены;
+            for (const auto& имя : содержимое(с.файл.parent_path()))
+                if (имя.starts_with(копия) && имя != ".вокра.зависимости.мой")
+                    найдены.push_back(имя);
+            return найдены;
+        };
+        int с_копией = 0;
+        int шаг = 1;
+        for (;; ++шаг) {
+            вернуть_проект();
+            const bool остановлено = выполнить_до_шага(шаг, с.команда);
+            const auto прочитанный = прочитать(с.файл);
+            EXPECT_TRUE(прочитанный == с.прежний || прочитанный == с.новый) << шаг;
+            с_копией += !копии().empty();
+            EXPECT_EQ(пакеты(с.снова).код, 0) << шаг;
+            EXPECT_EQ(прочитать(с.файл), с.новый) << шаг;
+            EXPECT_EQ(копии(), std::vector<std::string>{}) << шаг;
+            EXPECT_EQ(прочитать(проект / ".вокра.зависимости.мой"), "моё");
+            if (!остановлено || шаг > 20)
+                break;
+        }
+        EXPECT_GT(с_копией, 0) << с.снова[0];
+    }
+    ::setenv("HOME", дом.c_str(), 1);
+    EXPECT_EQ(снимок(корень, {проект, временная, корень / "запас"}), снаружи);
+}
+
 // An install first removes what killed runs left: its own hidden lock
-// files, and this user's temporary folders of processes that are gone. The
-// folders of running processes, and anything else, stay.
+// files, and this user's temporary folders that no running command holds by
+// its lock. A folder that a running command holds stays, though its pid
+// means nothing in the PID namespace of the install; one that nobody holds
+// goes, whatever its pid. Anything else stays.
 TEST_F(Прерывание, УстановкаУбираетБрошенное) {
     const pid_t ушедший = ::fork();
     if (ушедший == 0)
         ::_exit(0);
     ::waitpid(ушедший, nullptr, 0);
-    const std::string брошенная = "вокра_пакет_" + std::to_string(ушедший) + ".Ab12Cd";
-    const std::string живая = "вокра_пакет_" + std::to_string(::getpid()) + ".Ab12Cd";
-    записать(временная / брошенная / "клон" / "а.код", "");
-    записать(временная / живая / "а.код", "");
-    записать(временная / ("вокра_пакет_" + std::to_string(ушедший) + ".файл1"), "");
+    const auto папка = [](pid_t процесс, const std::string& хвост) {
+        return "вокра_пакет_" + std::to_string(процесс) + "." + хвост;
+    };
+    struct Случай {
+        std::string имя;
+        bool занята;  // a running command holds its lock
+        bool остаётся;
+    };
+    const Случай случаи[] = {
+        {папка(ушедший, "Ab12Cd"), false, false}, {папка(::getpid(), "Ef34Gh"), false, false},
+        {папка(ушедший, "Ij56Kl"), true, true},   {папка(::getpid(), "Mn78Op"), true, true},
+        {папка(ушедший, "файл1"), false, true},
+    };
+    std::vector<int> замки;
+    for (const auto& с : случаи) {
+        записать(временная / с.имя / "клон" / "а.код", "");
+        if (с.занята) {
+            замки.push_back(
+                ::open((временная / с.имя).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            ASSERT_EQ(::flock(замки.back(), LOCK_EX), 0);
+        }
+    }
     записать(дом / "важное" / "заметки.txt", "мои");
-    fs::create_symlink(дом / "важное",
-                       временная / ("вокра_пакет_" + std::to_string(ушедший) + ".ссылка"));
+    fs::create_symlink(дом / "важное", временная / папка(ушедший, "Qr90St"));
     записать(проект / ".вокра.блокировка.Xy12Zw", "половина");
     записать(проект / ".вокра.блокировка.мой", "чужое");
 
     const auto а = репозиторий("а", {{"v1.0.0", {{"а.код", "1"}}}});
     записать(проект / "вокра.зависимости", "а = git " + а + " версия=^1.0.0\n");
     auto ожидается = снимок_вне_проекта();
-    std::erase_if(ожидается, [&](const auto& запись) {
-        return запись.first.starts_with((fs::path("tmp") / брошенная).string());
-    });
+    for (const auto& с : случаи)
+        if (!с.остаётся)
+            std::erase_if(ожидается, [&](const auto& запись) {
+                return запись.first.starts_with((fs::path("tmp") / с.имя).string());
+            });
 
-    const auto итог = пакеты({"установить"});
-    EXPECT_EQ(итог.код, 0) << итог.ошибки;
+    // Where the system lets it, the install runs in a PID namespace of its
+    // own, where no process of this one's has its number.
+    const auto проба = выполнить_процесс({"unshare", "-Urpf", "--mount-proc", "true"});
+    std::vector<std::string> команда{VOKRA_PAKETY_BINARY, "установить"};
+    if (проба && проба->успешен())
+        команда.insert(команда.begin(), {"unshare", "-Urpf", "--mount-proc"});
+    const auto итог = выполнить_процесс(команда);
+    for (const int замок : замки)
+        ::close(замок);
+    ASSERT_TRUE(итог) << итог.error();
+    EXPECT_EQ(итог->код_выхода, 0) << итог->ошибки;
     EXPECT_EQ(снимок_вне_проекта(), ожидается);
     EXPECT_EQ(содержимое(проект),
               (std::vector<std::string>{".вокра.блокировка.мой", "вокра.блокировка",

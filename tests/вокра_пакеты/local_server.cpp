@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string_view>
 
 namespace vokra::пакеты::тест {
@@ -45,6 +46,7 @@ constexpr auto предел_ожидания = std::chrono::minutes(1);
         if (текущее_ >= 0)
             ::shutdown(текущее_, SHUT_RDWR);
     }
+    перемена_.notify_all();
     if (поток_.joinable())
         поток_.join();
     ::close(слушатель_);
@@ -80,6 +82,8 @@ void МестныйСервер::обслуживать() {
             ++открыто_;
         }
         перемена_.notify_all();
+        if (ответ_ == Ответ::ссылки_без_конца)
+            перечислять_без_конца(соединение);
         // Reads the request head, answers it when asked to, and reads on
         // until the client closes.
         std::string запрос;
@@ -105,6 +109,29 @@ void МестныйСервер::обслуживать() {
             ::close(соединение);
         }
         перемена_.notify_all();
+    }
+}
+
+// The first reference of git's own listing (protocol version 0) carries the
+// capabilities; each further one is a line of its own, and the flush packet
+// that would end the listing never comes.
+void МестныйСервер::перечислять_без_конца(int соединение) {
+    const std::string объект(40, 'a');
+    const auto строка = [](const std::string& текст) {
+        char длина[5];
+        std::snprintf(длина, sizeof длина, "%04zx", текст.size() + 4);
+        return длина + текст;
+    };
+    std::string пакет = строка(объект + " HEAD" + std::string(1, '\0') + "side-band-64k\n");
+    for (int номер = 0;; ++номер) {
+        if (::send(соединение, пакет.data(), пакет.size(), MSG_NOSIGNAL) < 0)
+            return;
+        {
+            std::unique_lock замок(замок_);
+            if (перемена_.wait_for(замок, std::chrono::milliseconds(200), [this] { return стоп_; }))
+                return;
+        }
+        пакет = строка(объект + " refs/tags/v0.0." + std::to_string(номер) + "\n");
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "sandbox.hpp"
 
@@ -91,9 +92,13 @@ TEST_F(СсылкиВПроекте, ДобавлениеНеПишетЗаПр�
 
 TEST_F(СсылкиВПроекте, ПапкаПакетовНеНастоящая) {
     const auto ssh = репозиторий("ssh", {{"", {{"ключ.код", "подмена"}}}});
-    манифест(".ssh = git " + ssh + "\n");
+    манифест("ssh = git " + ssh + "\n");
     записать(дом / ".ssh" / "id_ed25519", "ключ");
 
+    // A file in the place of the folder is what the install cannot make the
+    // folder over; a link is refused as a link.
+    const std::string не_создать =
+        "Ошибка: не удалось создать папку 'пакеты/': Not a directory (os error 20)\n";
     for (const bool ссылка : {true, false}) {
         fs::remove_all(проект / "пакеты");
         if (ссылка)
@@ -106,17 +111,92 @@ TEST_F(СсылкиВПроекте, ПапкаПакетовНеНастоящ�
              {std::vector<std::string>{"установить"}, {"удалить", ".ssh", "--force"}}) {
             const auto итог = пакеты(команда);
             EXPECT_EQ(итог.код, 1) << команда[0];
-            EXPECT_EQ(итог.ошибки, не_папка) << команда[0];
+            EXPECT_EQ(итог.ошибки, ссылка || команда[0] == "удалить" ? не_папка : не_создать)
+                << команда[0];
             EXPECT_EQ(снимок_вне_проекта(), снаружи) << команда[0];
             EXPECT_EQ(снимок(проект), в_проекте) << команда[0];
         }
     }
-    // Listing may still read through the link.
-    fs::remove(проект / "пакеты");
-    fs::create_symlink(дом, проект / "пакеты");
-    const auto список = пакеты({"список"});
-    EXPECT_EQ(список.код, 0);
-    EXPECT_NE(список.вывод.find("\n  .ssh\n"), std::string::npos) << список.вывод;
+}
+
+// Every file of the project that `список`, `удалить` and `установить` read
+// is read like the manifest: `пакеты`, a package folder or its `.метаданные`
+// that lead out of the project through a link are refused, and nothing of
+// what they lead to is shown. A link that stays inside is read.
+TEST_F(СсылкиВПроекте, ЧтениеНеВыходитИзПроекта) {
+    записать(дом / "чужие" / "x" / ".метаданные", "описание=СЕКРЕТ\nисточник=СЕКРЕТ\n");
+    записать(дом / "чужие" / "y" / "y.код", "СЕКРЕТ");
+    const auto x = репозиторий("x", {{"", {{"x.код", "x"}}}});
+    манифест("x = git " + x + "\n");
+    const auto отказ = [](const std::string& путь) {
+        return "Ошибка: '" + путь +
+               "' указывает за пределы папки проекта — вокра_пакеты не читает и не пишет через "
+               "такую ссылку\n";
+    };
+    const std::string метаданные_x = "пакеты/x/.метаданные";
+    struct Случай {
+        std::function<void()> подготовить;
+        std::vector<std::string> команда;
+        std::string ошибка;  // none: success
+    };
+    const Случай случаи[] = {
+        {[&] { fs::create_symlink(дом / "чужие", проект / "пакеты"); },
+         {"список"},
+         отказ("пакеты")},
+        {[&] { fs::create_symlink(дом / "чужие", проект / "пакеты"); }, {"установить"}, не_папка},
+        {[&] {
+             записать(проект / "пакеты" / "x" / "x.код", "x");
+             fs::create_symlink(дом / "чужие" / "x" / ".метаданные",
+                                проект / "пакеты" / "x" / ".метаданные");
+         },
+         {"список"},
+         отказ(метаданные_x)},
+        {[&] {
+             записать(проект / "пакеты" / "x" / "x.код", "x");
+             fs::create_symlink(дом / "чужие" / "x" / ".метаданные",
+                                проект / "пакеты" / "x" / ".метаданные");
+         },
+         {"удалить", "x"},
+         отказ(метаданные_x)},
+        {[&] {
+             fs::create_directories(проект / "пакеты");
+             fs::create_symlink(дом / "чужие" / "x", проект / "пакеты" / "x");
+         },
+         {"удалить", "x", "--force"},
+         отказ(метаданные_x)},
+        {[&] {
+             fs::create_directories(проект / "пакеты");
+             fs::create_symlink(дом / "чужие" / "y", проект / "пакеты" / "y");
+         },
+         {"список"},
+         отказ("пакеты/y/.метаданные")},
+        // Inside the project a link is read, and the install puts its own
+        // folder in the place of a package's link.
+        {[&] {
+             записать(проект / "свои" / "x" / ".метаданные", "описание=своё\n");
+             fs::create_directories(проект / "пакеты");
+             fs::create_symlink("../свои/x", проект / "пакеты" / "x");
+         },
+         {"список"},
+         ""},
+        {[&] {
+             fs::create_directories(проект / "пакеты");
+             fs::create_symlink(дом / "чужие" / "x", проект / "пакеты" / "x");
+         },
+         {"установить"},
+         ""},
+    };
+    for (const auto& с : случаи) {
+        fs::remove_all(проект / "пакеты");
+        fs::remove_all(проект / "свои");
+        с.подготовить();
+        const auto снаружи = снимок_вне_проекта();
+        const auto итог = пакеты(с.команда);
+        EXPECT_EQ(итог.код, с.ошибка.empty() ? 0 : 1) << с.команда[0] << итог.ошибки;
+        EXPECT_EQ(итог.ошибки, с.ошибка) << с.команда[0];
+        EXPECT_EQ((итог.вывод + итог.ошибки).find("СЕКРЕТ"), std::string::npos) << итог.вывод;
+        EXPECT_EQ(снимок_вне_проекта(), снаружи) << с.команда[0];
+    }
 }
 
 // With HOME empty the settings folder lies in the project and is the

@@ -61,11 +61,11 @@ std::uint64_t значение(std::string_view io, std::string_view ключ) {
 
 }  // namespace
 
-std::optional<ВводВывод> ввод_вывод_группы(pid_t группа) {
+std::optional<std::uint64_t> прочитано_группой(pid_t группа) {
     const std::unique_ptr<DIR, int (*)(DIR*)> процессы(::opendir("/proc"), ::closedir);
     if (!процессы)
         return std::nullopt;
-    ВводВывод итог;
+    std::uint64_t итог = 0;
     char буфер[1024];
     char путь[64];
     while (const dirent* запись = ::readdir(процессы.get())) {
@@ -75,10 +75,8 @@ std::optional<ВводВывод> ввод_вывод_группы(pid_t гру�
         std::snprintf(путь, sizeof путь, "/proc/%d/stat", *номер);
         if (группа_процесса(прочитать(путь, буфер)) != группа)
             continue;
-        ++итог.процессов;
         std::snprintf(путь, sizeof путь, "/proc/%d/io", *номер);
-        const std::string_view io = прочитать(путь, буфер);
-        итог.байтов += значение(io, "rchar: ") + значение(io, "wchar: ");
+        итог += значение(прочитать(путь, буфер), "rchar: ");
     }
     return итог;
 }

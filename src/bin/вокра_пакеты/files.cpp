@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fmt/core.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "вокра_пакеты/messages.hpp"
 #include "вокра_пакеты/text.hpp"
@@ -110,6 +112,43 @@ tl::expected<std::string, ОшибкаЧтения> прочитать_текс�
     return текст;
 }
 
+bool случайный_хвост(std::string_view хвост) {
+    return хвост.size() == 6 && std::all_of(хвост.begin(), хвост.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+           });
+}
+
+namespace {
+
+std::string начало_копии(const fs::path& файл) {
+    return "." + файл.filename().string() + ".";
+}
+
+fs::path папка_файла(const fs::path& файл) {
+    return файл.has_parent_path() ? файл.parent_path() : fs::path(".");
+}
+
+}  // namespace
+
+void убрать_брошенные_копии(const fs::path& файл) {
+    const std::string начало = начало_копии(файл);
+    std::vector<fs::path> копии;
+    std::error_code ошибка;
+    for (fs::directory_iterator запись(папка_файла(файл), ошибка), конец;
+         !ошибка && запись != конец; запись.increment(ошибка)) {
+        const std::string имя = запись->path().filename().string();
+        if (имя.starts_with(начало) && случайный_хвост(std::string_view(имя).substr(начало.size())))
+            копии.push_back(запись->path());
+    }
+    for (const auto& копия : копии) {
+        struct stat сведения {};
+        if (::lstat(копия.c_str(), &сведения) != 0 || !S_ISREG(сведения.st_mode))
+            continue;
+        if (::unlink(копия.c_str()) == 0)
+            отметить_шаг();
+    }
+}
+
 Итог записать_атомарно(const fs::path& путь_или_ссылка, std::string_view содержимое,
                        ЧерезСсылку ссылка) {
     // The rename below puts a regular file in a link's place and leaves the
@@ -128,8 +167,8 @@ tl::expected<std::string, ОшибкаЧтения> прочитать_текс�
     if (есть_файл && (старый.st_mode & 0222) == 0)
         return неудача(текст_ошибки_ос(EACCES));
 
-    const fs::path папка = путь.has_parent_path() ? путь.parent_path() : fs::path(".");
-    std::string временный = (папка / ("." + путь.filename().string() + ".XXXXXX")).string();
+    убрать_брошенные_копии(путь);
+    std::string временный = (папка_файла(путь) / (начало_копии(путь) + "XXXXXX")).string();
     Дескриптор файл{::mkstemp(временный.data())};
     if (файл.номер < 0)
         return неудача(текст_ошибки_ос(errno));
@@ -146,6 +185,8 @@ tl::expected<std::string, ОшибкаЧтения> прочитать_текс�
     if (записан) {
         const int закрыт = ::close(файл.номер);
         файл.номер = -1;
+        if (закрыт == 0)
+            отметить_шаг();
         if (закрыт == 0 && ::rename(временный.c_str(), путь.c_str()) == 0) {
             отметить_шаг();
             return {};
@@ -209,10 +250,30 @@ bool лежит_внутри(const fs::path& путь, const fs::path& папк�
 
 bool ссылка_за_пределы_проекта(const fs::path& путь) {
     std::error_code ошибка;
-    if (!fs::is_symlink(путь, ошибка))
-        return false;
     const fs::path проект = fs::current_path(ошибка);
-    return ошибка || !лежит_внутри(путь, проект);
+    if (ошибка)
+        return true;
+    // Only a path with a link on it is resolved: one without stays where it
+    // is named, even where a folder on the way cannot be read.
+    fs::path часть = путь.is_absolute() ? fs::path() : проект;
+    bool есть_ссылка = false;
+    for (const auto& имя : путь) {
+        часть /= имя;
+        if (fs::is_symlink(часть, ошибка)) {
+            есть_ссылка = true;
+            break;
+        }
+    }
+    return есть_ссылка && !лежит_внутри(путь, проект);
+}
+
+Итог проверить_путь_в_проекте(const fs::path& путь) {
+    if (!ссылка_за_пределы_проекта(путь))
+        return {};
+    std::error_code ошибка;
+    const fs::path проект = fs::current_path(ошибка);
+    const fs::path показ = путь.is_absolute() ? путь.lexically_relative(проект) : путь;
+    return неудача(fmt::format(тексты::путь_за_пределы, цитата(показ.string())));
 }
 
 void отметить_шаг() {
@@ -227,13 +288,55 @@ void отметить_шаг() {
     fs::remove_all(путь, пропускаем);
 }
 
+namespace {
+
+Дескриптор открыть_папку(const fs::path& папка) {
+    return Дескриптор{::open(папка.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+}
+
+// Whether the name still holds the folder that was opened.
+bool та_же_папка(const fs::path& папка, const Дескриптор& открытая) {
+    struct stat по_имени {};
+    struct stat по_дескриптору {};
+    return ::lstat(папка.c_str(), &по_имени) == 0 &&
+           ::fstat(открытая.номер, &по_дескриптору) == 0 &&
+           по_имени.st_dev == по_дескриптору.st_dev && по_имени.st_ino == по_дескриптору.st_ino;
+}
+
+}  // namespace
+
 ИтогС<ВременнаяПапка> создать_временную_папку(const fs::path& где, std::string_view префикс) {
-    std::string шаблон = (где / (std::string(префикс) + "XXXXXX")).string();
-    if (::mkdtemp(шаблон.data()) == nullptr)
-        return неудача(текст_ошибки_ос(errno));
-    ВременнаяПапка папка{fs::path(шаблон)};
+    // Between mkdtemp and the lock, the clean-up of another command may take
+    // the new folder for a leftover: it then holds the lock or has removed
+    // the folder, and another one is made.
+    for (int попытка = 0; попытка < 100; ++попытка) {
+        std::string шаблон = (где / (std::string(префикс) + "XXXXXX")).string();
+        if (::mkdtemp(шаблон.data()) == nullptr)
+            return неудача(текст_ошибки_ос(errno));
+        отметить_шаг();
+        Дескриптор замок = открыть_папку(шаблон);
+        if (замок.номер < 0)
+            continue;
+        // A file system without locks leaves the folder unlocked: the
+        // clean-up never removes such a folder either.
+        if ((::flock(замок.номер, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) &&
+            та_же_папка(шаблон, замок))
+            return ВременнаяПапка{fs::path(шаблон), std::move(замок)};
+    }
+    return неудача(текст_ошибки_ос(EWOULDBLOCK));
+}
+
+void убрать_если_свободна(const fs::path& папка) {
+    const Дескриптор замок = открыть_папку(папка);
+    if (замок.номер < 0 || ::flock(замок.номер, LOCK_EX | LOCK_NB) != 0)
+        return;
+    // Its owner may have renamed the folder after this opened it and before
+    // it let the lock go.
+    if (!та_же_папка(папка, замок))
+        return;
+    std::error_code пропускаем;
+    fs::remove_all(папка, пропускаем);
     отметить_шаг();
-    return папка;
 }
 
 Итог дать_права_новой_папки(const fs::path& папка) {

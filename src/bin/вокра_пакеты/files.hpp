@@ -58,9 +58,18 @@ enum class ЧерезСсылку {
     в_цель,  // the file the link names is replaced
 };
 
+// What mkstemp and mkdtemp put in place of "XXXXXX": six letters or digits.
+bool случайный_хвост(std::string_view хвост);
+
+// Removes the temporary copies (".имя.XXXXXX", regular files) that writes of
+// the file killed before their rename left beside it.
+void убрать_брошенные_копии(const fs::path& файл);
+
 // Replaces the file with the given content through a temporary file in the
 // same folder and a rename, so readers see the old or the new content and
-// never a half-written one. An existing file keeps its permission bits (and,
+// never a half-written one. The copies that earlier writes of the file left
+// when they were killed go first: the caller holds the lock that keeps one
+// writer at a time in the folder. An existing file keeps its permission bits (and,
 // for the root user, its owner); a new one, or one that takes a link's place,
 // gets 0666 less the process mask. A file that the person may not write, or
 // that grants writing to nobody, is not replaced, as writing in place would
@@ -82,9 +91,15 @@ tl::expected<void, int> обменять(const fs::path& первый, const fs:
 // Whether a path, with every link resolved, lies inside the folder.
 bool лежит_внутри(const fs::path& путь, const fs::path& папка);
 
-// Whether the path is a symbolic link whose target, with every link resolved,
-// lies outside the current folder (the project).
+// Whether a path named inside the current folder (the project) leads out of
+// it through a symbolic link anywhere on it: the path with every link
+// resolved lies outside, or cannot be resolved.
 bool ссылка_за_пределы_проекта(const fs::path& путь);
+
+// A file or folder of the project is read or written only where it lies in
+// the project: one that leads out through a link is refused with a message
+// naming it (relative to the project).
+Итог проверить_путь_в_проекте(const fs::path& путь);
 
 // Called after each change the program makes on disk (a folder made, a file
 // written, a rename, an exchange, a removal). The program leaves it empty;
@@ -93,13 +108,20 @@ inline void (*после_шага)() = nullptr;
 void отметить_шаг();
 
 // A folder made with mkdtemp and removed with its contents when its owner
-// ends, whatever path the owner takes.
+// ends, whatever path the owner takes. While it lives, its owner holds an
+// exclusive flock(2) on it: that, not a process id (which means nothing in
+// another PID namespace), tells a folder in use from one that a killed
+// command left. The kernel drops the lock with the process. An owner that
+// renames the folder into its place clears `путь` and keeps the lock until
+// it ends.
 struct ВременнаяПапка {
     fs::path путь;
+    Дескриптор замок;
 
     ВременнаяПапка() = default;
-    explicit ВременнаяПапка(fs::path п) : путь(std::move(п)) {}
-    ВременнаяПапка(ВременнаяПапка&& другая) noexcept : путь(std::move(другая.путь)) {
+    ВременнаяПапка(fs::path п, Дескриптор з) : путь(std::move(п)), замок(std::move(з)) {}
+    ВременнаяПапка(ВременнаяПапка&& другая)
+    noexcept : путь(std::move(другая.путь)), замок(std::move(другая.замок)) {
         другая.путь.clear();
     }
     ВременнаяПапка& operator=(ВременнаяПапка&&) = delete;
@@ -108,8 +130,14 @@ struct ВременнаяПапка {
 };
 
 // Makes a new folder named the prefix plus six random characters inside the
-// given folder. The error is the system's text.
+// given folder, and takes its lock. The error is the system's text.
 ИтогС<ВременнаяПапка> создать_временную_папку(const fs::path& где, std::string_view префикс);
+
+// Removes a folder that a command made with `создать_временную_папку` and
+// left behind, unless a running command holds its lock (in any PID
+// namespace); a folder whose lock cannot be known stays too. The lock is
+// held while the folder is removed.
+void убрать_если_свободна(const fs::path& папка);
 
 // Gives a folder made by `создать_временную_папку` the permission bits of an
 // ordinary new folder (0777 less the process mask) instead of mkdtemp's 0700.

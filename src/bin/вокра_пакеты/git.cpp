@@ -26,8 +26,27 @@ namespace {
 // may send any amount of it.
 constexpr std::size_t предел_вывода = 8192;
 
-// Without a word from git or its server for this long, git is ended.
+// With nothing new fetched for this long, git is ended.
 constexpr std::chrono::seconds предел_тишины_по_умолчанию{120};
+
+// A reference listing is read whole into git's memory before git keeps or
+// prints any of it; a real one is a few megabytes.
+constexpr std::uint64_t предел_чтения_git = std::uint64_t{256} << 20;
+
+// The size of everything under the folder, entries counted too, so that a
+// new empty file or folder grows it as well. Links are not followed.
+std::uint64_t объём_папки(const fs::path& папка) {
+    std::uint64_t объём = 0;
+    std::error_code ошибка;
+    for (fs::recursive_directory_iterator запись(папка, ошибка), конец; !ошибка && запись != конец;
+         запись.increment(ошибка)) {
+        ++объём;
+        std::error_code размер;
+        if (запись->symlink_status(размер).type() == fs::file_type::regular)
+            объём += запись->file_size(размер);
+    }
+    return объём;
+}
 
 std::chrono::seconds предел_тишины_git() {
     const char* значение = std::getenv("VOKRA_PAKETY_GIT_TIMEOUT");
@@ -171,6 +190,10 @@ tl::expected<ИтогПроцесса, ОтказGit> выполнить_git(con
     запуск.предел = предел_вывода;
     запуск.вывод_частями = git.вывод_частями;
     запуск.предел_тишины = предел;
+    запуск.предел_чтения = предел_чтения_git;
+    if (const fs::path& куда = git.получатель.empty() ? git.репозиторий : git.получатель;
+        !куда.empty())
+        запуск.получено = [куда] { return объём_папки(куда); };
 
     auto итог = запустить_процесс(запуск);
     // An address longer than the system passes to a program fails like an
@@ -187,6 +210,9 @@ tl::expected<ИтогПроцесса, ОтказGit> выполнить_git(con
         return готовое(прерывание.error());
     if (итог->затих)
         return готовое(fmt::format(тексты::нет_ответа_git, цитата(git.адрес), предел.count()));
+    if (итог->без_конца)
+        return готовое(fmt::format(тексты::список_ссылок_без_конца, цитата(git.адрес),
+                                   предел_чтения_git >> 20));
     return std::move(*итог);
 }
 

@@ -29,6 +29,9 @@ struct ЗапускGit {
     // Standard output goes here when set; otherwise, like standard error,
     // only its last few KB are kept.
     std::function<void(std::string_view)> вывод_частями = {};
+    // Where git keeps what it fetches, when that is not `репозиторий`: the
+    // folder a clone is made in.
+    fs::path получатель = {};
 };
 
 // Why a run of git gave no result of git's own.
@@ -45,9 +48,13 @@ struct ОтказGit {
 };
 
 // Runs git. An argument too long for the system gives a failed run with that
-// error as git's standard error. A run in which nothing at all happens for
-// `предел_тишины_git` (two minutes, or VOKRA_PAKETY_GIT_TIMEOUT seconds) is
-// ended and fails with a message naming the address.
+// error as git's standard error. A run that for `предел_тишины_git` (two
+// minutes, or VOKRA_PAKETY_GIT_TIMEOUT seconds) fetches nothing new (no
+// output, no growth of the folder it fetches into) is ended and fails with a
+// message naming the address, however much its server keeps talking: only
+// objects and references that git keeps count. One whose processes read
+// more than `предел_чтения_git` meanwhile (a reference listing without end)
+// is ended the same way with a message of its own.
 tl::expected<ИтогПроцесса, ОтказGit> выполнить_git(const ЗапускGit& запуск);
 
 // Whether git reaches the repository of the address on this machine: a path,

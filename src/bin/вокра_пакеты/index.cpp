@@ -9,8 +9,10 @@
 #include "unicode/unicode.hpp"
 #include "вокра_пакеты/files.hpp"
 #include "вокра_пакеты/folder_lock.hpp"
+#include "вокра_пакеты/folder_swap.hpp"
 #include "вокра_пакеты/git.hpp"
 #include "вокра_пакеты/index_clone.hpp"
+#include "вокра_пакеты/leftovers.hpp"
 #include "вокра_пакеты/messages.hpp"
 #include "вокра_пакеты/output.hpp"
 #include "вокра_пакеты/package_line.hpp"
@@ -55,52 +57,77 @@ bool есть_путь(const fs::path& путь) {
     return разобрать_манифест(*текст);
 }
 
-// Fast-forwards the existing clone from the remote it was made from, once
-// it is known to be a clone as git makes one.
-Итог подтянуть(const fs::path& индекс, const std::string& адрес) {
+// Fast-forwards the clone from the remote it was made from. The finished
+// mark is away while git changes the clone, so that a pull that is killed
+// leaves a clone the next refresh makes again.
+Итог подтянуть(const fs::path& индекс, const std::string& адрес, const std::string& откуда) {
     вывести_строку(тексты::обновляю_индекс, цитата(адрес));
-    const auto откуда = проверить_клон_индекса(индекс);
-    if (!откуда)
-        return неудача(откуда.error());
+    снять_отметку_целого(индекс);
     const auto git =
-        выполнить_git({{"pull", "--ff-only"}, откуда->empty() ? адрес : *откуда, индекс});
+        выполнить_git({{"pull", "--ff-only"}, откуда.empty() ? адрес : откуда, индекс});
     if (!git)
         return неудача(git.error().сообщение(тексты::не_удалось_запустить_git));
     if (!git->успешен())
         return неудача(fmt::format(тексты::git_pull_не_удался, цитата_вывода(git->ошибки)));
+    if (auto отмечен = отметить_клон_целым(индекс); !отмечен)
+        return неудача(
+            fmt::format(тексты::не_удалось_отметить_индекс, индекс.string(), отмечен.error()));
     return {};
 }
 
+// The first clone is made in a new folder beside the index folder and takes
+// its place only once git has succeeded: however the run ends, the index
+// folder holds a whole clone or what it held before.
 Итог клонировать(const fs::path& индекс, const std::string& адрес) {
     вывести_строку(тексты::скачиваю_индекс, цитата(адрес));
-    std::error_code пропускаем, ошибка;
-    fs::remove_all(индекс, пропускаем);
+    std::error_code ошибка;
     fs::create_directories(индекс.parent_path(), ошибка);
     if (ошибка)
         return неудача(
             fmt::format(тексты::не_удалось_создать_папку_настроек, текст_ошибки(ошибка)));
+    auto новый = создать_временную_папку(индекс.parent_path(), тексты::префикс_новой_папки);
+    const Итог права = новый ? дать_права_новой_папки(новый->путь) : неудача(новый.error());
+    if (!права)
+        return неудача(fmt::format(тексты::не_удалось_создать_папку_настроек, права.error()));
     // Only the last commit is fetched, without tags. "--" keeps an address
     // that starts with a dash from being read as an option.
     const auto git = выполнить_git({{"clone", "--depth", "1", "--no-tags", "--no-local", "--",
-                                     адрес_для_git(адрес), индекс.string()},
-                                    адрес});
+                                     адрес_для_git(адрес), новый->путь.string()},
+                                    адрес,
+                                    {},
+                                    {},
+                                    новый->путь});
     if (!git)
         return неудача(git.error().сообщение(тексты::не_удалось_запустить_git_установлен_ли));
     if (!git->успешен())
         return неудача(
             fmt::format(тексты::git_clone_индекса_не_удался, цитата_вывода(git->ошибки)));
+    if (auto отмечен = отметить_клон_целым(новый->путь); !отмечен)
+        return неудача(
+            fmt::format(тексты::не_удалось_отметить_индекс, индекс.string(), отмечен.error()));
+    const auto замена = заменить_папку(*новый, индекс);
+    if (!замена)
+        return неудача(
+            fmt::format(тексты::не_удалось_заменить_индекс, индекс.string(), замена.error().текст));
+    if (const auto& остаток = *замена)
+        вывести_строку(тексты::старый_индекс_остался, остаток->путь.string(), остаток->ошибка);
     return {};
 }
 
-// The catalogue, fetching the index first when there is no local copy yet.
-// An existing copy is used as it is: only `индекс-обновить` refreshes it.
+// The catalogue, fetching the index first when there is no whole local copy
+// yet. A whole copy is used as it is: only `индекс-обновить` refreshes it.
 ИтогС<std::vector<Зависимость>> загрузить_каталог_с_автообновлением() {
     const auto индекс = папка_индекса();
     if (!индекс)
         return неудача(индекс.error());
     if (auto ссылки = проверить_ссылки_настроек(индекс->parent_path()); !ссылки)
         return неудача(ссылки.error());
-    if (!есть_путь(*индекс / тексты::файл_каталога))
+    // A refresh at the same time would change the catalogue under the
+    // reading.
+    const auto замок = занять_папку(индекс->parent_path());
+    if (!замок)
+        return неудача(замок.error());
+    if (!есть_путь(*индекс / тексты::файл_каталога) || !клон_отмечен_целым(*индекс))
         if (auto обновлён = обновить_индекс(); !обновлён)
             return неудача(обновлён.error());
     return прочитать_каталог_индекса(*индекс);
@@ -185,10 +212,17 @@ bool уже_в_манифесте(std::string_view текст, const std::string
     const auto индекс = папка_индекса();
     if (!индекс)
         return неудача(индекс.error());
-    std::error_code ошибка;
-    const bool есть_клон =
-        fs::symlink_status(*индекс / ".git", ошибка).type() != fs::file_type::not_found;
-    if (auto получен = есть_клон ? подтянуть(*индекс, адрес) : клонировать(*индекс, адрес);
+    // What killed refreshes left beside the index goes first.
+    убрать_брошенные_служебные_папки(индекс->parent_path());
+    убрать_брошенные_временные_папки();
+    const auto осмотр = осмотреть_клон_индекса(*индекс);
+    if (!осмотр)
+        return неудача(осмотр.error());
+    if (осмотр->вид == ОсмотрКлона::Вид::брошенный)
+        вывести_строку(тексты::клон_брошен, индекс->string(), осмотр->причина);
+    if (auto получен = осмотр->вид == ОсмотрКлона::Вид::целый
+                           ? подтянуть(*индекс, адрес, осмотр->адрес)
+                           : клонировать(*индекс, адрес);
         !получен)
         return получен;
 
@@ -261,6 +295,10 @@ bool уже_в_манифесте(std::string_view текст, const std::string
         return {};
     }
 
+    // The line must be one that the install takes: an address with a
+    // control character in it would make it refuse the whole manifest.
+    if (auto запись = проверить_запись(*найденные.front()); !запись)
+        return запись;
     const std::string строка = строка_манифеста(*найденные.front());
     if (!написанное.empty() && !написанное.ends_with('\n'))
         старый += '\n';

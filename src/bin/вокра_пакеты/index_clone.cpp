@@ -1,8 +1,11 @@
 #include "вокра_пакеты/index_clone.hpp"
 
+#include <fcntl.h>
 #include <fmt/core.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 #include <string_view>
 
@@ -43,29 +46,53 @@ bool записано_клоном(std::string_view ключ) {
 // Files that make git read another repository's objects or folders.
 constexpr std::string_view чужие_файлы[] = {"commondir", "objects/info/alternates"};
 
-}  // namespace
+tl::unexpected<std::string> чужой(const fs::path& индекс, const std::string& причина) {
+    return неудача(fmt::format(тексты::клон_индекса_чужой, индекс.string(), причина));
+}
 
-ИтогС<std::string> проверить_клон_индекса(const fs::path& индекс) {
-    const auto чужой = [&](const std::string& причина) {
-        return неудача(fmt::format(тексты::клон_индекса_чужой, индекс.string(), причина));
-    };
-    const fs::path папка_git = индекс / ".git";
+// What a walk through `.git` finds.
+struct СодержимоеGit {
+    std::string блокировка;  // the first lock file git left, as `.git/…`
+    std::string ошибка;      // the walk could not read everything
+};
+
+// Everything inside `.git` must be a folder or a regular file: a link would
+// make git read or write where it leads, and a pipe or a device would hold
+// it. git's lock files (`*.lock`) are noted: with no run of ours under way,
+// one is left by a git that was killed, and makes every later run fail.
+ИтогС<СодержимоеGit> пройти_git(const fs::path& индекс) {
+    СодержимоеGit содержимое;
     std::error_code ошибка;
-    if (fs::symlink_status(папка_git, ошибка).type() != fs::file_type::directory)
-        return чужой(тексты::клон_без_папки_git);
-    for (const std::string_view файл : чужие_файлы)
-        if (fs::symlink_status(папка_git / файл, ошибка).type() != fs::file_type::not_found)
-            return чужой(fmt::format(тексты::клон_с_файлом, (fs::path(".git") / файл).string()));
+    fs::recursive_directory_iterator запись(индекс / ".git", ошибка);
+    for (const fs::recursive_directory_iterator конец; !ошибка && запись != конец;
+         запись.increment(ошибка)) {
+        const fs::path внутри = запись->path().lexically_relative(индекс);
+        std::error_code тип;
+        switch (запись->symlink_status(тип).type()) {
+            case fs::file_type::directory:
+                break;
+            case fs::file_type::regular:
+                if (содержимое.блокировка.empty() && запись->path().extension() == ".lock")
+                    содержимое.блокировка = внутри.string();
+                break;
+            default:
+                return чужой(индекс, fmt::format(тексты::клон_с_файлом, внутри.string()));
+        }
+    }
+    if (ошибка)
+        содержимое.ошибка = текст_ошибки(ошибка);
+    return содержимое;
+}
 
-    // Git itself reads the configuration, so that it is read exactly as the
-    // pull would read it; the files it would include are not read.
-    const fs::path настройки = fs::absolute(папка_git / "config", ошибка);
-    if (fs::symlink_status(настройки, ошибка).type() != fs::file_type::regular)
-        return чужой(fmt::format(тексты::клон_настройки_не_читаются, тексты::не_обычный_файл));
+// Git itself reads the configuration, so that it is read exactly as the pull
+// would read it; the files it would include are not read. Gives the remote
+// address.
+ИтогС<std::string> проверить_настройки(const fs::path& индекс, const fs::path& настройки) {
+    std::error_code ошибка;
     if (fs::file_size(настройки, ошибка) > наибольший_размер_файла)
-        return чужой(
-            fmt::format(тексты::клон_настройки_не_читаются,
-                        fmt::format(тексты::файл_слишком_большой, наибольший_размер_файла >> 20)));
+        return чужой(индекс, fmt::format(тексты::клон_настройки_не_читаются,
+                                         fmt::format(тексты::файл_слишком_большой,
+                                                     наибольший_размер_файла >> 20)));
     std::string список;
     const auto git = выполнить_git(
         {{"config", "--file", настройки.string(), "--no-includes", "--null", "--list"},
@@ -75,7 +102,8 @@ constexpr std::string_view чужие_файлы[] = {"commondir", "objects/info
     if (!git)
         return неудача(git.error().сообщение(тексты::не_удалось_запустить_git));
     if (!git->успешен())
-        return чужой(fmt::format(тексты::клон_настройки_не_читаются, цитата_вывода(git->ошибки)));
+        return чужой(индекс,
+                     fmt::format(тексты::клон_настройки_не_читаются, цитата_вывода(git->ошибки)));
 
     // Entries end with a NUL; a key ends at the first line break.
     std::string адрес;
@@ -85,11 +113,80 @@ constexpr std::string_view чужие_файлы[] = {"commondir", "objects/info
         остаток.remove_prefix(std::min(остаток.size(), запись.size() + 1));
         const std::string_view ключ = запись.substr(0, запись.find('\n'));
         if (!записано_клоном(ключ))
-            return чужой(fmt::format(тексты::клон_с_настройкой, цитата(ключ)));
+            return чужой(индекс, fmt::format(тексты::клон_с_настройкой, цитата(ключ)));
         if (адрес.empty() && ключ.starts_with("remote.") && ключ.ends_with(".url"))
             адрес = запись.substr(std::min(запись.size(), ключ.size() + 1));
     }
     return адрес;
+}
+
+fs::path путь_отметки(const fs::path& клон) {
+    return клон / ".git" / тексты::отметка_целого_клона;
+}
+
+ОсмотрКлона брошенный(std::string причина) {
+    return {ОсмотрКлона::Вид::брошенный, {}, std::move(причина)};
+}
+
+}  // namespace
+
+ИтогС<ОсмотрКлона> осмотреть_клон_индекса(const fs::path& индекс) {
+    const fs::path папка_git = индекс / ".git";
+    std::error_code ошибка;
+    const auto вид_git = fs::symlink_status(папка_git, ошибка).type();
+    if (вид_git == fs::file_type::not_found)
+        return ОсмотрКлона{};
+    if (вид_git != fs::file_type::directory)
+        return чужой(индекс, тексты::клон_без_папки_git);
+    const auto содержимое = пройти_git(индекс);
+    if (!содержимое)
+        return неудача(содержимое.error());
+    for (const std::string_view файл : чужие_файлы)
+        if (fs::symlink_status(папка_git / файл, ошибка).type() != fs::file_type::not_found)
+            return чужой(индекс,
+                         fmt::format(тексты::клон_с_файлом, (fs::path(".git") / файл).string()));
+
+    const fs::path настройки = fs::absolute(папка_git / "config", ошибка);
+    const auto вид_настроек = fs::symlink_status(настройки, ошибка).type();
+    const bool есть_настройки = вид_настроек != fs::file_type::not_found;
+    if (есть_настройки && вид_настроек != fs::file_type::regular)
+        return чужой(индекс,
+                     fmt::format(тексты::клон_настройки_не_читаются, тексты::не_обычный_файл));
+    std::string адрес;
+    if (есть_настройки) {
+        auto проверенный = проверить_настройки(индекс, настройки);
+        if (!проверенный)
+            return неудача(проверенный.error());
+        адрес = std::move(*проверенный);
+    }
+    if (!содержимое->ошибка.empty())
+        return брошенный(fmt::format(тексты::клон_не_читается, содержимое->ошибка));
+    if (!есть_настройки)
+        return брошенный(тексты::клон_без_настроек);
+    if (!содержимое->блокировка.empty())
+        return брошенный(fmt::format(тексты::клон_с_блокировкой, содержимое->блокировка));
+    if (!клон_отмечен_целым(индекс))
+        return брошенный(тексты::клон_без_отметки);
+    return ОсмотрКлона{ОсмотрКлона::Вид::целый, std::move(адрес), {}};
+}
+
+Итог отметить_клон_целым(const fs::path& клон) {
+    const Дескриптор отметка{::open(путь_отметки(клон).c_str(),
+                                    O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666)};
+    if (отметка.номер < 0)
+        return неудача(текст_ошибки_ос(errno));
+    отметить_шаг();
+    return {};
+}
+
+void снять_отметку_целого(const fs::path& клон) {
+    if (::unlink(путь_отметки(клон).c_str()) == 0)
+        отметить_шаг();
+}
+
+bool клон_отмечен_целым(const fs::path& клон) {
+    std::error_code ошибка;
+    return fs::symlink_status(путь_отметки(клон), ошибка).type() == fs::file_type::regular;
 }
 
 }  // namespace vokra::пакеты

@@ -15,6 +15,7 @@
 #include "unicode/lines.hpp"
 #include "вокра_пакеты/files.hpp"
 #include "вокра_пакеты/folder_lock.hpp"
+#include "вокра_пакеты/folder_swap.hpp"
 #include "вокра_пакеты/git.hpp"
 #include "вокра_пакеты/interruption.hpp"
 #include "вокра_пакеты/leftovers.hpp"
@@ -22,6 +23,7 @@
 #include "вокра_пакеты/output.hpp"
 #include "вокра_пакеты/package_line.hpp"
 #include "вокра_пакеты/package_names.hpp"
+#include "вокра_пакеты/requirements.hpp"
 #include "вокра_пакеты/resolve.hpp"
 #include "вокра_пакеты/text.hpp"
 #include "вокра_пакеты/versions.hpp"
@@ -31,10 +33,14 @@ namespace vokra::пакеты {
 namespace {
 
 // A dependency line and the package whose manifest named it (none for the
-// project's own manifest).
+// project's own manifest), with that package's version in this run.
 struct Запрос {
     Зависимость зависимость;
     std::optional<std::string> запросивший;
+    std::uint32_t поколение = 0;
+    // Set when the request was put back for a conflict: the number of
+    // installs done by then.
+    std::optional<std::uint32_t> отложен_при = {};
 };
 
 // What this run chose for one package name.
@@ -45,7 +51,14 @@ struct ВыбранныйПакет {
     std::string url;
     std::optional<std::string> тег;
     std::optional<std::string> запросивший;
+    // Times the version was chosen again once the requirements that held no
+    // longer met.
+    std::uint32_t пересмотров = 0;
 };
+
+// Each withdrawal of requirements may choose other versions that withdraw
+// others in turn; requirements that keep going round end the install.
+constexpr std::uint32_t наибольше_пересмотров = 16;
 
 struct Установка {
     ЗаписиБлокировки блокировка;
@@ -53,6 +66,7 @@ struct Установка {
     std::map<std::string, ВыбранныйПакет> выбранные;
     // Requester names per package, in order of first request.
     std::map<std::string, std::vector<std::string>> требующие;
+    ТребованияУстановки требования;
     std::uint32_t прямых = 0;
     std::uint32_t транзитивных = 0;
     std::uint32_t переустановок = 0;
@@ -64,19 +78,10 @@ std::string происхождение(const std::optional<std::string>& зап�
                        : std::string(тексты::запрошен_напрямую);
 }
 
-// Names become folders, and addresses, branches and versions reach git: each
-// must be used exactly as it is written.
 Итог проверить_записи(const std::vector<Зависимость>& зависимости) {
-    for (const auto& зависимость : зависимости) {
-        if (auto имя = проверить_имя_пакета(зависимость.имя); !имя)
-            return имя;
-        if (auto адрес = проверить_адрес(зависимость.url); !адрес)
-            return адрес;
-        for (const auto& ссылка : {зависимость.ветка, зависимость.версия})
-            if (ссылка && есть_управляющий_символ(*ссылка))
-                return неудача(fmt::format(тексты::недопустимая_ветка_или_версия, цитата(*ссылка),
-                                           цитата(зависимость.имя)));
-    }
+    for (const auto& зависимость : зависимости)
+        if (auto запись = проверить_запись(зависимость); !запись)
+            return запись;
     return {};
 }
 
@@ -158,7 +163,7 @@ std::string текст_метаданных(const Запрос& запрос, st
     }
     // "--" keeps an address that starts with a dash from being read as an option.
     аргументы.insert(аргументы.end(), {"--", адрес_для_git(з.url), куда.string()});
-    const auto git = выполнить_git({std::move(аргументы), з.url});
+    const auto git = выполнить_git({std::move(аргументы), з.url, {}, {}, куда});
     if (!git)
         return неудача(git.error().сообщение(тексты::не_удалось_запустить_git_установлен_ли));
     if (!git->успешен())
@@ -243,63 +248,20 @@ std::string текст_метаданных(const Запрос& запрос, st
     return папка;
 }
 
-// The new version is in place by now, so an old copy that cannot be removed
-// (a read-only folder in it) no longer fails the install: it is named in a
-// warning and stays as a leftover that the next install removes.
-void убрать_старую_копию(const fs::path& папка, const std::string& имя) {
-    std::error_code ошибка;
-    fs::remove_all(папка, ошибка);
-    if (ошибка)
-        вывести_строку(тексты::старая_копия_осталась, имя, папка.string(), текст_ошибки(ошибка));
-    else
-        отметить_шаг();
-}
-
-// Where the file system cannot exchange two folders, the old one is moved
-// aside first and put back if the new one cannot take its place.
-Итог заменить_в_два_шага(ВременнаяПапка& новая, const std::string& имя, const fs::path& цель) {
-    auto в_сторону = отодвинуть_пакет(имя);
-    if (!в_сторону)
+// Puts the new folder in the package's place. Once the new version is in
+// place, an old copy that cannot be removed (a read-only folder in it) no
+// longer fails the install: it is named in a warning and stays as a
+// leftover that the next install removes.
+Итог поставить_пакет(ВременнаяПапка& новая, const std::string& имя) {
+    const auto замена = заменить_папку(новая, папка_пакетов() / имя);
+    if (!замена && замена.error().старая_не_отодвинута)
         return неудача(
-            fmt::format(тексты::не_удалось_очистить_старую_версию, имя, в_сторону.error()));
-    std::error_code ошибка;
-    fs::rename(новая.путь, цель, ошибка);
-    if (ошибка) {
-        std::error_code пропускаем;
-        fs::rename(в_сторону->путь / имя, цель, пропускаем);
+            fmt::format(тексты::не_удалось_очистить_старую_версию, имя, замена.error().текст));
+    if (!замена)
         return неудача(
-            fmt::format(тексты::не_удалось_создать_папку_пакета, имя, текст_ошибки(ошибка)));
-    }
-    отметить_шаг();
-    новая.путь.clear();
-    убрать_старую_копию(в_сторону->путь, имя);
-    в_сторону->путь.clear();
-    return {};
-}
-
-// Puts the new folder in the package's place so that the name always holds
-// either the whole old version or the whole new one: the two are exchanged
-// in one step, and the old one, now under the new folder's name, is removed.
-Итог заменить_папку(ВременнаяПапка& новая, const std::string& имя) {
-    const fs::path цель = папка_пакетов() / имя;
-    std::error_code ошибка;
-    if (fs::symlink_status(цель, ошибка).type() == fs::file_type::not_found) {
-        fs::rename(новая.путь, цель, ошибка);
-        if (ошибка)
-            return неудача(
-                fmt::format(тексты::не_удалось_создать_папку_пакета, имя, текст_ошибки(ошибка)));
-        отметить_шаг();
-        новая.путь.clear();
-        return {};
-    }
-    const auto обмен = обменять(новая.путь, цель);
-    if (!обмен && (обмен.error() == EINVAL || обмен.error() == ENOSYS))
-        return заменить_в_два_шага(новая, имя, цель);
-    if (!обмен)
-        return неудача(fmt::format(тексты::не_удалось_создать_папку_пакета, имя,
-                                   текст_ошибки_ос(обмен.error())));
-    убрать_старую_копию(новая.путь, имя);
-    новая.путь.clear();
+            fmt::format(тексты::не_удалось_создать_папку_пакета, имя, замена.error().текст));
+    if (const auto& остаток = *замена)
+        вывести_строку(тексты::старая_копия_осталась, имя, остаток->путь.string(), остаток->ошибка);
     return {};
 }
 
@@ -329,26 +291,33 @@ void убрать_старую_копию(const fs::path& папка, const std:
     auto новая = собрать_папку(запрос, *файлы, собственные->size());
     if (!новая)
         return неудача(новая.error());
-    if (auto итог = заменить_папку(*новая, з.имя); !итог)
+    if (auto итог = поставить_пакет(*новая, з.имя); !итог)
         return итог;
 
     for (const auto& зависимость : *собственные)
-        у.очередь.push_back({зависимость, з.имя});
+        у.очередь.push_back({зависимость, з.имя, поколение(у.требования, з.имя)});
     return {};
 }
 
-Итог конфликт(const std::string& имя, const ВыбранныйПакет& выбранный,
-              const ИнтервалВерсий& запрошенный, const Запрос& запрос) {
-    return неудача(
-        fmt::format(тексты::конфликт_версий, имя, текст_интервала(выбранный.интервал),
-                    цитата(выбранный.тег.value_or(тексты::нет_тега)),
-                    происхождение(выбранный.запросивший, тексты::запрошен_через_пакет),
-                    текст_интервала(запрошенный),
-                    происхождение(запрос.запросивший, тексты::запрошен_транзитивно_через)));
+std::string конфликт(const std::string& имя, const ВыбранныйПакет& выбранный,
+                     const ИнтервалВерсий& выбранный_интервал, const ИнтервалВерсий& запрошенный,
+                     const Запрос& запрос) {
+    return fmt::format(тексты::конфликт_версий, имя, текст_интервала(выбранный_интервал),
+                       цитата(выбранный.тег.value_or(тексты::нет_тега)),
+                       происхождение(выбранный.запросивший, тексты::запрошен_через_пакет),
+                       текст_интервала(запрошенный),
+                       происхождение(запрос.запросивший, тексты::запрошен_транзитивно_через));
+}
+
+// What the request asks of the package's version, as a requirement.
+Требование требование_запроса(const Запрос& запрос, const ТребованиеВерсии& требование) {
+    return {запрос.запросивший, запрос.поколение,
+            требование.вид == ВидВерсии::нет ? std::nullopt : std::optional(требование.интервал)};
 }
 
 Итог выбрать_впервые(Установка& у, Запрос запрос, const ТребованиеВерсии& требование) {
     auto& з = запрос.зависимость;
+    учесть(у.требования, з.имя, требование_запроса(запрос, требование));
     ВыбранныйПакет выбранный;
     выбранный.url = з.url;
     выбранный.запросивший = запрос.запросивший;
@@ -370,13 +339,47 @@ void убрать_старую_копию(const fs::path& папка, const std:
     return установить_одну_зависимость(у, запрос);
 }
 
+std::uint32_t установок(const Установка& у) {
+    return у.прямых + у.транзитивных + у.переустановок;
+}
+
+// A conflict among requirements that hold may still go: a request further on
+// in the queue can choose another version of a requester and so withdraw
+// what it required. The request waits at the back of the queue for as long
+// as anything is installed meanwhile.
+Итог отложить_или_конфликт(Установка& у, Запрос запрос, const ВыбранныйПакет& выбранный,
+                           const ИнтервалВерсий& выбранный_интервал,
+                           const ИнтервалВерсий& запрошенный) {
+    if (!у.очередь.empty() && запрос.отложен_при != установок(у)) {
+        запрос.отложен_при = установок(у);
+        у.очередь.push_back(std::move(запрос));
+        return {};
+    }
+    return неудача(
+        конфликт(запрос.зависимость.имя, выбранный, выбранный_интервал, запрошенный, запрос));
+}
+
 // Both requests carry versions: the package must satisfy both intervals.
+// Where the intervals of all requests leave nothing, only the requirements
+// that still hold count (see `ТребованияУстановки`), and a request that no
+// longer holds itself is passed over.
 Итог сузить(Установка& у, Запрос запрос, ВыбранныйПакет& выбранный,
-            const ИнтервалВерсий& запрошенный) {
+            const ТребованиеВерсии& требование) {
     const std::string имя = запрос.зависимость.имя;
-    const ИнтервалВерсий суженный = пересечь(выбранный.интервал, запрошенный);
-    if (пуст(суженный))
-        return конфликт(имя, выбранный, запрошенный, запрос);
+    ИнтервалВерсий суженный = пересечь(выбранный.интервал, требование.интервал);
+    if (пуст(суженный)) {
+        if (!действует(у.требования, запрос.запросивший, запрос.поколение))
+            return {};
+        const auto действующий = действующий_интервал(у.требования, имя);
+        суженный = действующий ? пересечь(*действующий, требование.интервал) : требование.интервал;
+        if (пуст(суженный))
+            return отложить_или_конфликт(у, std::move(запрос), выбранный,
+                                         действующий.value_or(выбранный.интервал),
+                                         требование.интервал);
+        if (++выбранный.пересмотров > наибольше_пересмотров)
+            return неудача(fmt::format(тексты::версии_по_кругу, имя, наибольше_пересмотров));
+    }
+    учесть(у.требования, имя, требование_запроса(запрос, требование));
     if (выбранный.выбранная_версия && содержит(суженный, *выбранный.выбранная_версия)) {
         выбранный.интервал = суженный;
         return {};
@@ -389,7 +392,9 @@ void убрать_старую_копию(const fs::path& папка, const std:
         у.блокировка);
     if (!тег)
         return неудача(тег.error());
-    выбранный = {true, суженный, тег->версия, запрос.зависимость.url, тег->тег, запрос.запросивший};
+    выбранный = {true,     суженный,           тег->версия,          запрос.зависимость.url,
+                 тег->тег, запрос.запросивший, выбранный.пересмотров};
+    сменить_версию(у.требования, имя);
     ++у.переустановок;
     запрос.зависимость.версия = тег->тег;
     return установить_одну_зависимость(у, запрос);
@@ -415,8 +420,9 @@ void убрать_старую_копию(const fs::path& папка, const std:
                         цитата(запрос.зависимость.url),
                         происхождение(запрос.запросивший, тексты::запрошен_через_пакет)));
     if (выбранный.семантический && требование.вид != ВидВерсии::нет)
-        return сузить(у, std::move(запрос), выбранный, требование.интервал);
+        return сузить(у, std::move(запрос), выбранный, требование);
 
+    учесть(у.требования, имя, требование_запроса(запрос, требование));
     if (выбранный.тег == запрос.зависимость.версия)
         return {};
     вывести_строку(тексты::запрошен_снова, имя,
@@ -435,6 +441,8 @@ void убрать_старую_копию(const fs::path& папка, const std:
         if (требующие.empty() || !у.выбранные.contains(имя))
             continue;
         const fs::path путь = папка_пакетов() / имя / тексты::файл_метаданных;
+        if (auto внутри = проверить_путь_в_проекте(путь); !внутри)
+            return внутри;
         const auto старый = прочитать_текст(путь);
         if (!старый)
             return неудача(
@@ -483,12 +491,12 @@ void убрать_старую_копию(const fs::path& папка, const std:
     const auto зависимости = прочитать_манифест_проекта();
     if (!зависимости)
         return неудача(зависимости.error());
-    if (auto папка = проверить_папку_пакетов(); !папка)
+    if (auto папка = проверить_что_пакеты_не_ссылка(); !папка)
         return папка;
     if (auto записи = проверить_записи(*зависимости); !записи)
         return записи;
     // What runs that were killed outright left behind.
-    убрать_брошенные_файлы_блокировки();
+    убрать_брошенные_копии(тексты::файл_блокировки);
     убрать_брошенные_временные_папки();
     if (зависимости->empty()) {
         вывести_строку(тексты::нет_зависимостей);
@@ -506,7 +514,7 @@ void убрать_старую_копию(const fs::path& папка, const std:
         return неудача(fmt::format(тексты::не_удалось_создать_пакеты, текст_ошибки(ошибка)));
     // Folders that an interrupted command left in `пакеты/` go before
     // anything else is done there.
-    убрать_брошенные_папки_пакетов();
+    убрать_брошенные_служебные_папки(папка_пакетов());
 
     for (const auto& зависимость : *зависимости)
         у.очередь.push_back({зависимость, std::nullopt});

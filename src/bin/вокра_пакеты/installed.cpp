@@ -9,6 +9,7 @@
 #include "unicode/lines.hpp"
 #include "вокра_пакеты/files.hpp"
 #include "вокра_пакеты/folder_lock.hpp"
+#include "вокра_пакеты/folder_swap.hpp"
 #include "вокра_пакеты/leftovers.hpp"
 #include "вокра_пакеты/messages.hpp"
 #include "вокра_пакеты/output.hpp"
@@ -33,7 +34,15 @@ struct СодержимоеПакетов {
     std::vector<std::string> свободные_файлы;  // `.код` files of the older layout
 };
 
+fs::path метаданные_пакета(const std::string& папка) {
+    return папка_пакетов() / папка / тексты::файл_метаданных;
+}
+
+// Nothing is printed before every entry is read, and before every file that
+// the listing reads is known to lie in the project.
 ИтогС<СодержимоеПакетов> прочитать_папку_пакетов() {
+    if (auto внутри = проверить_путь_в_проекте(папка_пакетов()); !внутри)
+        return неудача(внутри.error());
     СодержимоеПакетов содержимое;
     std::error_code ошибка;
     fs::directory_iterator запись(папка_пакетов(), ошибка);
@@ -51,6 +60,9 @@ struct СодержимоеПакетов {
     }
     if (ошибка)
         return неудача(fmt::format(тексты::ошибка_чтения_записи_каталога, текст_ошибки(ошибка)));
+    for (const auto& папка : содержимое.папки)
+        if (auto внутри = проверить_путь_в_проекте(метаданные_пакета(папка)); !внутри)
+            return неудача(внутри.error());
     std::sort(содержимое.папки.begin(), содержимое.папки.end());
     std::sort(содержимое.свободные_файлы.begin(), содержимое.свободные_файлы.end());
     return содержимое;
@@ -150,6 +162,8 @@ std::vector<std::string> требующие_пакеты(const fs::path& пап�
 }
 
 Итог удалить_папку_пакета(const fs::path& папка, const std::string& имя, bool принудительно) {
+    if (auto внутри = проверить_путь_в_проекте(метаданные_пакета(имя)); !внутри)
+        return внутри;
     const auto требующие = требующие_пакеты(папка);
     if (!требующие.empty()) {
         const std::string список = fmt::format("{}", fmt::join(требующие, ", "));
@@ -160,7 +174,7 @@ std::vector<std::string> требующие_пакеты(const fs::path& пап�
     // The folder goes aside first, in one step, and is removed from there:
     // whenever the command is killed, the name holds the whole package or
     // nothing, and what is left aside the next command clears.
-    auto в_сторону = отодвинуть_пакет(имя);
+    auto в_сторону = отодвинуть(папка_пакетов() / имя);
     if (!в_сторону)
         return неудача(fmt::format(тексты::не_удалось_удалить, папка.string(), в_сторону.error()));
     std::error_code ошибка;
@@ -241,7 +255,7 @@ std::vector<std::string> требующие_пакеты(const fs::path& пап�
     // An empty name or ".." would otherwise remove `пакеты/` itself or the project.
     if (auto допустимо = проверить_имя_пакета(имя); !допустимо)
         return допустимо;
-    убрать_брошенные_папки_пакетов();
+    убрать_брошенные_служебные_папки(папка_пакетов());
     const fs::path папка = папка_пакетов() / имя;
     std::error_code ошибка;
     if (fs::is_directory(папка, ошибка))

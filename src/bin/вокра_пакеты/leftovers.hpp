@@ -1,5 +1,5 @@
-// Temporary folders and files of this program, and what an install that was
-// killed outright left of them.
+// Temporary folders of this program, and what a command that was killed
+// outright left of them.
 #pragma once
 
 #include <string>
@@ -14,21 +14,14 @@ namespace vokra::пакеты {
 // characters follow.
 std::string префикс_временной_папки();
 
-// Removes this user's temporary folders of processes that no longer run.
-// Folders of running processes (this one's too) and entries that are not
-// plain folders stay.
+// Removes this user's temporary folders that no running command holds (see
+// `ВременнаяПапка`). Folders in use, this process's too, and entries that
+// are not plain folders stay.
 void убрать_брошенные_временные_папки();
 
-// Removes the temporary files that a replacement of the lock file left in
-// the current folder.
-void убрать_брошенные_файлы_блокировки();
-
-// Moves the package's folder, in one step, into a new service folder inside
-// `пакеты/` (which listings pass over) and gives that folder; the package
-// then lies at its path joined with the name. The error is the system's text.
-ИтогС<ВременнаяПапка> отодвинуть_пакет(const std::string& имя);
-
-// Removes the service folders that an interrupted command left in `пакеты/`.
-void убрать_брошенные_папки_пакетов();
+// Removes the service folders (see `служебная_папка`) that an interrupted
+// command left in `пакеты/` or in the settings folder, unless a running
+// command still holds them.
+void убрать_брошенные_служебные_папки(const fs::path& где);
 
 }  // namespace vokra::пакеты

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "unicode/unicode.hpp"
+#include "вокра_пакеты/git.hpp"
 #include "вокра_пакеты/messages.hpp"
 #include "вокра_пакеты/text.hpp"
 
@@ -41,15 +42,41 @@ fs::path папка_пакетов() {
     return {};
 }
 
+Итог проверить_запись(const Зависимость& запись) {
+    if (auto имя = проверить_имя_пакета(запись.имя); !имя)
+        return имя;
+    if (auto адрес = проверить_адрес(запись.url); !адрес)
+        return адрес;
+    for (const auto& ссылка : {запись.ветка, запись.версия})
+        if (ссылка && есть_управляющий_символ(*ссылка))
+            return неудача(fmt::format(тексты::недопустимая_ветка_или_версия, цитата(*ссылка),
+                                       цитата(запись.имя)));
+    return {};
+}
+
 bool служебная_папка(std::string_view имя) {
     return имя.starts_with(тексты::префикс_новой_папки) ||
            имя.starts_with(тексты::префикс_старой_папки);
 }
 
-Итог проверить_папку_пакетов() {
+namespace {
+
+fs::file_type вид_папки_пакетов() {
     std::error_code ошибка;
-    const auto тип = fs::symlink_status(папка_пакетов(), ошибка).type();
-    if (тип != fs::file_type::not_found && тип != fs::file_type::directory)
+    return fs::symlink_status(папка_пакетов(), ошибка).type();
+}
+
+}  // namespace
+
+Итог проверить_что_пакеты_не_ссылка() {
+    if (вид_папки_пакетов() == fs::file_type::symlink)
+        return неудача(тексты::пакеты_не_папка);
+    return {};
+}
+
+Итог проверить_папку_пакетов() {
+    const auto вид = вид_папки_пакетов();
+    if (вид != fs::file_type::not_found && вид != fs::file_type::directory)
         return неудача(тексты::пакеты_не_папка);
     return {};
 }

@@ -1,9 +1,11 @@
-// Package names become folder names inside `пакеты/`.
+// Package names become folder names inside `пакеты/`; the addresses,
+// branches and versions of package lines reach git.
 #pragma once
 
 #include <string_view>
 
 #include "вокра_пакеты/files.hpp"
+#include "вокра_пакеты/package_line.hpp"
 #include "вокра_пакеты/result.hpp"
 
 namespace vokra::пакеты {
@@ -22,14 +24,23 @@ fs::path папка_пакетов();
 // the metadata. Such a name is refused before anything is created or removed.
 Итог проверить_имя_пакета(std::string_view имя);
 
-// The folders an install makes inside `пакеты/` while it replaces a package
-// (`.вокра_новый_…`, `.вокра_старый_…`). They are never packages; one that
-// an interrupted install left behind is removed by the next install.
+// Names become folders, and addresses, branches and versions reach git: each
+// must be used exactly as it is written. What the install refuses, nothing
+// writes into a manifest either.
+Итог проверить_запись(const Зависимость& запись);
+
+// The folders a command makes beside a folder it replaces, a package inside
+// `пакеты/` or the index clone in the settings folder (`.вокра_новый_…`,
+// `.вокра_старый_…`). They are never packages; one that an interrupted
+// command left behind is removed by the next one that works there.
 bool служебная_папка(std::string_view имя);
 
-// Commands that write into `пакеты/` work only with a real folder: one that
-// is a link (or a file) would take their writes and removals elsewhere. A
-// missing folder passes.
+// Commands that write into `пакеты/` never work through a link: it would
+// take their writes and removals elsewhere. A missing folder passes, and so
+// does a file, which the install meets when it makes the folder.
+Итог проверить_что_пакеты_не_ссылка();
+
+// The same, and anything but a folder is refused as well.
 Итог проверить_папку_пакетов();
 
 }  // namespace vokra::пакеты

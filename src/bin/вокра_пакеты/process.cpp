@@ -95,41 +95,57 @@ struct Хвост {
     }
 };
 
-// How long the process has been silent: output on its pipes, or anything
-// its group read or wrote, are signs of life.
-struct Тишина {
+// How long the process has fetched nothing new, and how much its group has
+// read meanwhile.
+struct Прогресс {
     using Часы = std::chrono::steady_clock;
+    enum class Итог { идёт, затих, без_конца };
 
+    const ЗапускПроцесса& запуск;
     pid_t группа;
-    bool своя_группа;
-    std::chrono::milliseconds предел;
-    // The kernel's counters are read a few times within the limit.
-    std::chrono::milliseconds шаг =
-        std::clamp(предел / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
-    Часы::time_point жизнь = Часы::now();
-    Часы::time_point замер = жизнь;
-    std::optional<ВводВывод> счётчики = прочитать_счётчики();
+    // The measure and the kernel's counters are read a few times within the
+    // limit.
+    std::chrono::milliseconds шаг = std::clamp(
+        *запуск.предел_тишины / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
+    Часы::time_point последний = Часы::now();
+    Часы::time_point замер = последний;
+    bool был_вывод = false;
+    std::uint64_t наибольшее = получено();
+    std::optional<std::uint64_t> прочитано_тогда = прочитано();
 
-    std::optional<ВводВывод> прочитать_счётчики() const {
-        return своя_группа ? ввод_вывод_группы(группа) : std::nullopt;
+    std::uint64_t получено() const { return запуск.получено ? запуск.получено() : 0; }
+    std::optional<std::uint64_t> прочитано() const {
+        return запуск.новый_сеанс ? прочитано_группой(группа) : std::nullopt;
     }
-    void отметить_жизнь() { жизнь = Часы::now(); }
-    // Reads the counters when it is time to; true once the limit is passed.
-    bool прошла() {
+    void отметить_вывод() { был_вывод = true; }
+
+    // Takes its readings when it is time to; says whether the process must
+    // be ended, and why.
+    Итог проверить() {
         const auto сейчас = Часы::now();
         if (сейчас - замер >= шаг) {
             замер = сейчас;
-            auto новые = прочитать_счётчики();
-            if (новые != счётчики)
-                жизнь = сейчас;
-            счётчики = std::move(новые);
+            const std::uint64_t теперь = получено();
+            const auto прочитано_теперь = прочитано();
+            if (был_вывод || теперь > наибольшее) {
+                был_вывод = false;
+                наибольшее = std::max(наибольшее, теперь);
+                последний = сейчас;
+                прочитано_тогда = прочитано_теперь;
+            } else if (прочитано_теперь) {
+                // Processes of the group that ended take their counts along.
+                if (!прочитано_тогда || *прочитано_теперь < *прочитано_тогда)
+                    прочитано_тогда = прочитано_теперь;
+                if (*прочитано_теперь - *прочитано_тогда > запуск.предел_чтения)
+                    return Итог::без_конца;
+            }
         }
-        return сейчас - жизнь >= предел;
+        return сейчас - последний >= *запуск.предел_тишины ? Итог::затих : Итог::идёт;
     }
-    // Milliseconds to wait at most before `прошла` must be asked again.
+    // Milliseconds to wait at most before `проверить` must be asked again.
     int ждать_мс() const {
         const auto сейчас = Часы::now();
-        const auto до = std::min(замер + шаг, жизнь + предел);
+        const auto до = std::min(замер + шаг, последний + *запуск.предел_тишины);
         const auto мс = std::chrono::ceil<std::chrono::milliseconds>(до - сейчас).count();
         return static_cast<int>(std::clamp<std::int64_t>(мс, 0, 1000));
     }
@@ -142,8 +158,9 @@ int открыть_pidfd(pid_t процесс) {
 // Reads both pipes together until both end and the process has ended, so a
 // child that fills one of them while we wait on the other never stalls. An
 // interruption asks the child to end and goes on reading until it has. With
-// a silence limit, a silent process is killed with its group, and pipes that
-// a process left in the background holds are left once it is silent too.
+// a silence limit, a process that fetches nothing new is killed with its
+// group, and pipes that a process left in the background holds are left once
+// nothing new comes through them either.
 void прочитать_оба(Канал& вывод, Канал& ошибки, const ЗапускПроцесса& запуск, pid_t процесс,
                    ИтогПроцесса& итог) {
     Хвост хвосты[2] = {{итог.вывод, запуск.предел}, {итог.ошибки, запуск.предел}};
@@ -154,9 +171,9 @@ void прочитать_оба(Канал& вывод, Канал& ошибки,
                           {ошибки.чтение, POLLIN, 0},
                           {дескриптор_прерывания(), POLLIN, 0},
                           {конец_процесса.номер, POLLIN, 0}};
-    std::optional<Тишина> тишина;
+    std::optional<Прогресс> прогресс;
     if (запуск.предел_тишины)
-        тишина.emplace(Тишина{процесс, запуск.новый_сеанс, *запуск.предел_тишины});
+        прогресс.emplace(Прогресс{запуск, процесс});
     const pid_t кому = запуск.новый_сеанс ? -процесс : процесс;
     int открыто = 2;
     bool прерван = false;
@@ -167,7 +184,7 @@ void прочитать_оба(Канал& вывод, Канал& ошибки,
             ожидание[2].fd = -1;
             ::kill(кому, SIGTERM);
         }
-        if (::poll(ожидание, 4, тишина ? тишина->ждать_мс() : -1) < 0) {
+        if (::poll(ожидание, 4, прогресс ? прогресс->ждать_мс() : -1) < 0) {
             if (errno == EINTR)
                 continue;
             break;
@@ -179,8 +196,8 @@ void прочитать_оба(Канал& вывод, Канал& ошибки,
                 continue;
             const ssize_t прочитано = ::read(ожидание[i].fd, буфер, sizeof буфер);
             if (прочитано > 0) {
-                if (тишина)
-                    тишина->отметить_жизнь();
+                if (прогресс && i == 0)
+                    прогресс->отметить_вывод();
                 const std::string_view часть(буфер, static_cast<std::size_t>(прочитано));
                 if (i == 0 && запуск.вывод_частями)
                     запуск.вывод_частями(часть);
@@ -191,12 +208,14 @@ void прочитать_оба(Канал& вывод, Канал& ошибки,
                 --открыто;
             }
         }
-        if (тишина && тишина->прошла()) {
+        if (const auto остановка = прогресс ? прогресс->проверить() : Прогресс::Итог::идёт;
+            остановка != Прогресс::Итог::идёт) {
             // A process that has ended failed or succeeded by itself.
             const bool жив = конец_процесса.номер >= 0 ? ожидание[3].fd >= 0 : открыто > 0;
             if (жив) {
                 ::kill(кому, SIGKILL);
-                итог.затих = true;
+                итог.затих = остановка == Прогресс::Итог::затих;
+                итог.без_конца = остановка == Прогресс::Итог::без_конца;
             }
             break;
         }

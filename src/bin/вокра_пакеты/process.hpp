@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -20,8 +21,11 @@ struct ИтогПроцесса {
     int код_выхода = -1;  // -1 when the process died by a signal
     std::string вывод;
     std::string ошибки;
-    // The process showed no sign of life for `предел_тишины` and was ended.
+    // The process fetched nothing new for `предел_тишины` and was ended.
     bool затих = false;
+    // The process read more than `предел_чтения` bytes without fetching
+    // anything new and was ended.
+    bool без_конца = false;
 
     bool успешен() const { return код_выхода == 0; }
 };
@@ -39,15 +43,24 @@ struct ЗапускПроцесса {
     // When set, standard output is handed over piece by piece as it comes
     // and not kept.
     std::function<void(std::string_view)> вывод_частями;
-    // When set, a process that for this long writes nothing to its output,
-    // and whose processes (its whole group, with a session of its own) read
-    // and write nothing at all, is killed with its group. A transfer that
-    // still moves, however slowly, reads something.
+    // When set, a process that for this long fetches nothing new is killed
+    // (with its whole group, when it has a session of its own). What it
+    // writes on standard output counts as fetched, and so does a growth of
+    // `получено`: silence is the plainest case, and a trickle of messages
+    // on standard error, or of bytes that it keeps nowhere, is no better.
+    // A transfer that still brings something, however slowly, goes on.
     std::optional<std::chrono::milliseconds> предел_тишины;
+    // How much the process has kept so far, by a measure that grows with it
+    // (the size of the folder it fetches into); none: only its output counts.
+    std::function<std::uint64_t()> получено;
+    // With the silence limit and a session of its own: a group that reads
+    // more than this many bytes (by /proc's counters) while it fetches
+    // nothing new is killed as well.
+    std::uint64_t предел_чтения = std::numeric_limits<std::uint64_t>::max();
 };
 
 // Waits for the end of the process, or, with `предел_тишины`, until it has
-// been silent that long. When this program is interrupted meanwhile, the
+// fetched nothing new that long. When this program is interrupted meanwhile, the
 // process (with its whole group when it has a session of its own) is asked to
 // end with SIGTERM, and is waited for. Output that a process left running
 // in the background keeps open is not waited for past the silence limit.

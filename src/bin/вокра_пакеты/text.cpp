@@ -1,6 +1,7 @@
 #include "вокра_пакеты/text.hpp"
 
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -30,9 +31,8 @@ std::string как_текст(std::string_view байты) {
 }
 
 bool управляющий_символ(char32_t символ) {
-    return символ < 0x20 || (символ >= 0x7F && символ <= 0x9F) || символ == 0x200E ||
-           символ == 0x200F || (символ >= 0x202A && символ <= 0x202E) ||
-           (символ >= 0x2066 && символ <= 0x2069);
+    return символ < 0x20 || (символ >= 0x7F && символ <= 0x9F) ||
+           u_hasBinaryProperty(static_cast<UChar32>(символ), UCHAR_BIDI_CONTROL);
 }
 
 bool есть_управляющий_символ(std::string_view текст) {
