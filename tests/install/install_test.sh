@@ -21,19 +21,11 @@ trap finish EXIT
 
 fail() {
     echo "FAIL: $*"
+    [ -f "$work/panel.log" ] && cat "$work/panel.log"
     exit 1
 }
 
-# Waits up to $1 tenths of a second for the rest of the line to succeed.
-wait_for() {
-    tries=$1
-    shift
-    for _ in $(seq "$tries"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+. "$(dirname "$0")/../panel/virtual_display.sh"
 
 command=$(awk '/^## / { use = $0 == "## Use" }
                block && /^```$/ { exit }
@@ -85,33 +77,10 @@ panel() {
     for tool in Xvfb xdotool; do
         command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit $SKIP; }
     done
-    : > "$work/display"
-    Xvfb -displayfd 3 -screen 0 720x760x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    if ! wait_for 50 test -s "$work/display"; then
-        echo "SKIP: Xvfb could not start an X server:"
-        cat "$work/xvfb.log"
-        exit $SKIP
-    fi
-    export DISPLAY=":$(head -n 1 "$work/display")"
-    wait_for 50 xdotool getdisplaygeometry >/dev/null 2>&1
-    window_of_panel() {
-        window=$(xdotool search --pid "$panel_pid" 2>/dev/null | head -n 1)
-        [ -n "$window" ] || ! kill -0 "$panel_pid" 2>/dev/null
-    }
-    # The first connections to a new server can be refused on a loaded
-    # machine, and SDL then ends the panel at once: a few attempts.
-    for attempt in 1 2 3; do
-        Vokra-Panel > "$work/panel.log" 2>&1 &
-        panel_pid=$!
-        wait_for 100 window_of_panel
-        [ -n "$window" ] && break
-        kill -0 "$panel_pid" 2>/dev/null && { cat "$work/panel.log"; fail "no panel window appeared"; }
-        [ "$attempt" = 3 ] && { cat "$work/panel.log"; fail "the panel ended at start-up"; }
-        sleep 0.5
-    done
+    start_virtual_display
+    start_panel "$work/empty" Vokra-Panel
     sleep 1
-    kill -0 "$panel_pid" 2>/dev/null || { cat "$work/panel.log"; fail "the panel ended"; }
+    kill -0 "$panel_pid" 2>/dev/null || fail "the panel ended"
 }
 
 case $part in

@@ -28,27 +28,8 @@ fail() {
     exit 1
 }
 
-# Waits up to $1 tenths of a second for the rest of the line to succeed.
-wait_for() {
-    tries=$1
-    shift
-    for _ in $(seq "$tries"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# A screen of the window's size, so the centred window lies at (0, 0).
-: > "$work/display"
-Xvfb -displayfd 3 -screen 0 720x760x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-if ! wait_for 50 test -s "$work/display"; then
-    echo "SKIP: Xvfb could not start an X server:"
-    cat "$work/xvfb.log"
-    exit $SKIP
-fi
-export DISPLAY=":$(head -n 1 "$work/display")"
+. "$(dirname "$0")/virtual_display.sh"
+start_virtual_display
 
 # Our own home; the panel's own folder, whose bin is the install source; and
 # the working folder it is started from through a link of another name,
@@ -71,27 +52,7 @@ printf '{"tag_name":"v9.9.9","body":"Новое\\nи ещё","assets":[{"name":"
 export HOME="$home" PATH="$stand_ins:$PATH" VOKRA_TEST_RECORD="$record" \
     VOKRA_TEST_RELEASE_JSON="$work/release.json" VOKRA_TEST_PICKED="$work/chosen"
 
-# On a loaded machine the first connections can still be refused; SDL then
-# falls back to a driver that shows nothing and the panel ends at once, so
-# start it again a few times before calling that a failure.
-wait_for 50 xdotool getdisplaygeometry >/dev/null 2>&1
-window_of_panel() {
-    window=$(xdotool search --pid "$panel_pid" 2>/dev/null | head -n 1)
-    [ -n "$window" ] || ! kill -0 "$panel_pid" 2>/dev/null
-}
-# $1: a command that runs the rest of the line (the panel) as it is to run.
-start_panel() {
-    for attempt in 1 2 3; do
-        (cd "$cwd" && exec "$@" ./vokra-panel) > "$work/panel.log" 2>&1 &
-        panel_pid=$!
-        wait_for 100 window_of_panel
-        [ -n "$window" ] && break
-        kill -0 "$panel_pid" 2>/dev/null && fail "no panel window appeared"
-        [ "$attempt" = 3 ] && fail "the panel ended at start-up"
-        sleep 0.5
-    done
-}
-start_panel env
+start_panel "$cwd" env ./vokra-panel
 
 shot() {
     import -window root -depth 8 "rgb:$work/shot.rgb" 2>/dev/null || fail "screenshot failed"
@@ -274,7 +235,7 @@ signal_ends_panel HUP "$(cat "$record/endless.pid")"
 # while its folder picker waits; a job that a script starts in the
 # background ignores QUIT, so it is reset for this panel.
 : > "$record/picker_waits"
-start_panel env --default-signal=QUIT
+start_panel "$cwd" env --default-signal=QUIT ./vokra-panel
 expect_pixel 175 225 "$GREEN" "install button in the second panel"
 click 280 225
 expect_pixel 300 260 "$DIALOG_BOX" "install dialog in the second panel"
