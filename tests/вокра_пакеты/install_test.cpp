@@ -369,11 +369,16 @@ TEST_F(Установка, КопируетТолькоОбычныеФайлы)
 // A version that a later request replaced withdraws what it required, and so
 // does a package that nothing needs any longer: a conflict is declared only
 // between requirements that hold, and the install that a choice of versions
-// satisfies succeeds with it.
+// satisfies succeeds with it, without what only the withdrawn requirements
+// needed. Where nothing had to be withdrawn, such packages stay as before.
 TEST_F(Установка, ЗаменённаяВерсияОтзываетТребования) {
     const auto d =
         репозиторий("d", {{"1.0.0", {{"d.код", "1.0.0"}}}, {"2.0.0", {{"d.код", "2.0.0"}}}});
     const auto e = пакет("e", "d = git " + d + " версия=^2.0.0\n");
+    const auto f = репозиторий("f", {{"1.0.0", {{"f.код", "1.0.0"}}}});
+    const auto h =
+        репозиторий("h", {{"1.1.0", {{"h.код", "1.1.0"}}}, {"1.2.0", {{"h.код", "1.2.0"}}}});
+    const auto g = пакет("g", "h = git " + h + " версия=^1.1.5\n");
     // c 1.9.0 needs what its `вокра.зависимости` names; c 1.3.5 needs d ^1.
     const auto c = [&](const std::string& нужное_1_9) {
         fs::remove_all(корень / "исходники" / "c");
@@ -388,13 +393,35 @@ TEST_F(Установка, ЗаменённаяВерсияОтзываетТр�
         std::string c_1_9;     // what c 1.9.0 needs
         std::string манифест;  // after the lines of c and b
         std::string ошибка;    // none: c 1.3.5 and d 1.0.0 are installed
+        std::vector<std::string> пакеты = {"b", "c", "d"};
+        std::string блокировка = {};  // after the lines of c and d
+        std::string строка = {};      // one of the output's lines
     };
     const std::string d_2 = "d = git " + d + " версия=^2.0.0\n";
+    const std::string f_1 = "f = git " + f + " версия=^1.0.0\n";
+    const std::string убираю =
+        " больше не нужен — его требовали только заменённые версии пакетов "
+        "и то, что ставилось ради них, — удаляю из 'пакеты/'.\n";
     const Случай случаи[] = {
         // c is chosen again at 1.3.5, which needs d ^1, not d ^2.
         {d_2, "", ""},
-        // What c 1.9.0 needed needs d ^2; nothing needs it once c is 1.3.5.
-        {"e = git " + e + "\n", "", ""},
+        // What c 1.9.0 needed needs d ^2; nothing needs it once c is 1.3.5,
+        // and it goes.
+        {"e = git " + e + "\n", "", "", {"b", "c", "d"}, "", "'e'" + убираю},
+        // What only c 1.9.0 needed goes, and is not locked.
+        {d_2 + f_1, "", "", {"b", "c", "d"}, "", "'f'" + убираю},
+        // Nothing was withdrawn to go on: c 1.9.0's f stays, as it always has.
+        {f_1, "", "", {"b", "c", "d", "f"}, "f = git " + f + " версия=1.0.0\n"},
+        // c 1.9.0's h ~1.1 and g's h ^1.1.5 leave no tag; without the
+        // withdrawn h ~1.1, h 1.2.0 fits.
+        {"h = git " + h + " версия=~1.1.0\n",
+         "g = git " + g + "\n",
+         "",
+         {"b", "c", "d", "g", "h"},
+         "h = git " + h + " версия=1.2.0\n",
+         "'h' — в интервале >=1.1.5, <1.2.0 нет ни одного подходящего тега, но его сужали и "
+         "требования, которые больше не действуют, — беру интервал только по действующим: "
+         ">=1.1.5, <2.0.0.\n"},
         // The project's d ^1 meets c 1.9.0's d ^2 before c is chosen again.
         {d_2, "d = git " + d + " версия=^1.0.0\n", ""},
         // The project holds c at 1.9, whose d ^2 then holds as well.
@@ -428,8 +455,11 @@ TEST_F(Установка, ЗаменённаяВерсияОтзываетТр�
         EXPECT_EQ(итог.код, 0) << с.c_1_9 << с.манифест << итог.ошибки;
         EXPECT_EQ(прочитать(проект / "пакеты" / "c" / "c.код"), "1.3.5");
         EXPECT_EQ(прочитать(проект / "пакеты" / "d" / "d.код"), "1.0.0");
-        EXPECT_EQ(строки_блокировки(),
-                  "c = git " + адрес_c + " версия=1.3.5\nd = git " + d + " версия=1.0.0\n");
+        EXPECT_EQ(содержимое(проект / "пакеты"), с.пакеты);
+        EXPECT_EQ(строки_блокировки(), "c = git " + адрес_c + " версия=1.3.5\nd = git " + d +
+                                           " версия=1.0.0\n" + с.блокировка);
+        EXPECT_TRUE(метаданные("d").ends_with("\nтребуется_пакетами=c\n")) << метаданные("d");
+        EXPECT_NE(итог.вывод.find("\n" + с.строка), std::string::npos) << итог.вывод;
     }
 }
 

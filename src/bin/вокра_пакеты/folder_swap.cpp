@@ -60,6 +60,13 @@ std::optional<ОстатокЗамены> убрать_старую(Времен
     return в_сторону;
 }
 
+tl::expected<std::optional<ОстатокЗамены>, std::string> убрать_папку(const fs::path& цель) {
+    auto в_сторону = отодвинуть(цель);
+    if (!в_сторону)
+        return tl::unexpected(в_сторону.error());
+    return убрать_старую(*в_сторону);
+}
+
 ИтогЗамены заменить_папку(ВременнаяПапка& новая, const fs::path& цель) {
     std::error_code ошибка;
     if (fs::symlink_status(цель, ошибка).type() == fs::file_type::not_found) {

@@ -22,12 +22,19 @@ struct ОтказЗамены {
     std::string текст;                  // the system's error text
 };
 
-// The old folder, once the new one has its place, when it could not be
-// removed: where it stays, and why.
+// An old folder that has left its name but could not be removed: where it
+// stays, and why.
 struct ОстатокЗамены {
     fs::path путь;
     std::string ошибка;
 };
+
+// Removes the entry: moved aside in one step, then removed from there, so
+// that whenever the command is killed the name holds the whole entry or
+// nothing, and what lies aside the next command clears. A link is moved, not
+// followed. Once the entry has left its name, a removal that fails is given
+// back as what stays, not as a failure.
+tl::expected<std::optional<ОстатокЗамены>, std::string> убрать_папку(const fs::path& цель);
 
 // Puts the new folder in the place of `цель`: renamed there when the place
 // is free, else exchanged with the old one in one step (moved aside first

@@ -171,20 +171,8 @@ std::vector<std::string> требующие_пакеты(const fs::path& пап�
             return неудача(fmt::format(тексты::требуется_другим, имя, список));
         вывести_строку(тексты::удаляю_принудительно, имя, список);
     }
-    // The folder goes aside first, in one step, and is removed from there:
-    // whenever the command is killed, the name holds the whole package or
-    // nothing, and what is left aside the next command clears.
-    auto в_сторону = отодвинуть(папка_пакетов() / имя);
-    if (!в_сторону)
-        return неудача(fmt::format(тексты::не_удалось_удалить, папка.string(), в_сторону.error()));
-    std::error_code ошибка;
-    fs::remove_all(в_сторону->путь, ошибка);
-    if (ошибка)
-        вывести_строку(тексты::удалённая_копия_осталась, имя, в_сторону->путь.string(),
-                       текст_ошибки(ошибка));
-    else
-        отметить_шаг();
-    в_сторону->путь.clear();
+    if (auto убрано = убрать_пакет(имя); !убрано)
+        return убрано;
     вывести_строку(тексты::удалено, папка.string());
     return {};
 }
@@ -217,6 +205,17 @@ std::vector<std::string> требующие_пакеты(const fs::path& пап�
 }
 
 }  // namespace
+
+Итог убрать_пакет(const std::string& имя) {
+    const fs::path папка = папка_пакетов() / имя;
+    const auto убрано = убрать_папку(папка);
+    if (!убрано)
+        return неудача(fmt::format(тексты::не_удалось_удалить, папка.string(), убрано.error()));
+    if (const auto& остаток = *убрано)
+        вывести_строку(тексты::удалённая_копия_осталась, имя, остаток->путь.string(),
+                       остаток->ошибка);
+    return {};
+}
 
 Итог показать_список() {
     std::error_code ошибка;

@@ -1,7 +1,5 @@
 #include "вокра_пакеты/requirements.hpp"
 
-#include <set>
-
 namespace vokra::пакеты {
 
 namespace {
@@ -15,9 +13,8 @@ bool от_нужного(const ТребованияУстановки& треб�
             поколение(требования, *требование.запросивший) == требование.поколение);
 }
 
-// The packages that the project needs through requirements that hold: those
-// the project asks for, then those their current versions ask for, and so
-// on. Packages that require each other and nothing else are not needed.
+}  // namespace
+
 Нужные нужные_пакеты(const ТребованияУстановки& требования) {
     Нужные нужные;
     for (bool выросло = true; выросло;) {
@@ -36,8 +33,6 @@ bool от_нужного(const ТребованияУстановки& треб�
     return нужные;
 }
 
-}  // namespace
-
 std::uint32_t поколение(const ТребованияУстановки& требования, const std::string& пакет) {
     const auto найдено = требования.поколения.find(пакет);
     return найдено == требования.поколения.end() ? 0 : найдено->second;
@@ -54,6 +49,18 @@ void сменить_версию(ТребованияУстановки& тре�
 bool действует(const ТребованияУстановки& требования, const std::optional<std::string>& запросивший,
                std::uint32_t поколение) {
     return от_нужного(требования, нужные_пакеты(требования), {запросивший, поколение, {}});
+}
+
+Нужные действующие_запросившие(const ТребованияУстановки& требования, const Нужные& нужные,
+                               const std::string& пакет) {
+    Нужные запросившие;
+    const auto к_нему = требования.к_пакету.find(пакет);
+    if (к_нему == требования.к_пакету.end())
+        return запросившие;
+    for (const auto& требование : к_нему->second)
+        if (требование.запросивший && от_нужного(требования, нужные, требование))
+            запросившие.insert(*требование.запросивший);
+    return запросившие;
 }
 
 std::optional<ИнтервалВерсий> действующий_интервал(const ТребованияУстановки& требования,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,16 @@ void сменить_версию(ТребованияУстановки& тре�
 // requirement that holds needs.
 bool действует(const ТребованияУстановки& требования, const std::optional<std::string>& запросивший,
                std::uint32_t поколение);
+
+// The packages that requirements that hold ask for: those the project asks
+// for, then those their current versions ask for, and so on. Packages that
+// require each other and nothing else are not among them.
+std::set<std::string> нужные_пакеты(const ТребованияУстановки& требования);
+
+// The packages whose requirements on `пакет` hold; `нужные` as given above.
+std::set<std::string> действующие_запросившие(const ТребованияУстановки& требования,
+                                              const std::set<std::string>& нужные,
+                                              const std::string& пакет);
 
 // The intersection of the intervals of the requirements on the package that
 // hold; none when none of them asks for a version.

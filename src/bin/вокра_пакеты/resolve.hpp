@@ -43,7 +43,18 @@ std::optional<ВыбранныйТег> выбрать_тег(std::string_view �
                                         const ИнтервалВерсий& интервал);
 
 // `требование` is shown in messages only: the range as written, or the
-// caller's description of a narrowed interval.
+// caller's description of a narrowed interval. None when no tag lies in the
+// interval; the error is git's failure.
+ИтогС<std::optional<ВыбранныйТег>> найти_тег(const std::string& имя, const std::string& url,
+                                             const std::string& требование,
+                                             const ИнтервалВерсий& интервал,
+                                             const ЗаписиБлокировки& блокировка);
+
+// The failure of a search that found no tag in the interval.
+std::string нет_подходящего_тега(const std::string& url, const std::string& требование,
+                                 const ИнтервалВерсий& интервал);
+
+// As `найти_тег`, with no tag in the interval a failure.
 ИтогС<ВыбранныйТег> разрешить_версию_пакета(const std::string& имя, const std::string& url,
                                             const std::string& требование,
                                             const ИнтервалВерсий& интервал,
