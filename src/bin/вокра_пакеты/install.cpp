@@ -494,6 +494,9 @@ std::uint32_t установок(const Установка& у) {
         вывести_строку(тексты::больше_не_нужен, выбранный->first);
         if (auto убрано = убрать_пакет(выбранный->first); !убрано)
             return убрано;
+        // Only a package another one asked for can be left unneeded; the
+        // summary counts what stays installed.
+        --у.транзитивных;
         выбранный = у.выбранные.erase(выбранный);
     }
     for (auto& [имя, требующие] : у.требующие) {
