@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <iterator>
 #include <limits>
@@ -126,6 +127,22 @@ std::string отрывок(const Разметка& разметка, const От�
     return п.ошибка(std::move(сообщение));
 }
 
+// For each byte, whether it may change what follows it: in code, a quote, a
+// `/` and a backslash; in a line comment, a line feed and a backslash; in a
+// block comment, a `*` and a backslash.
+using ОсобыеБайты = std::array<bool, 256>;
+
+constexpr ОсобыеБайты особые_байты(std::string_view байты) {
+    ОсобыеБайты особые{};
+    for (const char байт : байты)
+        особые[static_cast<unsigned char>(байт)] = true;
+    return особые;
+}
+
+constexpr ОсобыеБайты байты_кода = особые_байты("\"/\\");
+constexpr ОсобыеБайты байты_строчного = особые_байты("\n\\");
+constexpr ОсобыеБайты байты_блочного = особые_байты("*\\");
+
 // The text of the piece `кусок` for its level's parser: the literal's own
 // bytes where they read the same at every level, else its characters as its
 // level reads them, each text literal in it written as the number of its
@@ -138,6 +155,9 @@ struct ЗаписьКуска {
 
     enum class Где { Код, Строчный, Блочный };
     Где где = Где::Код;
+    // Where the quotes of the piece's level are looked up from: its
+    // literals are met in the order of the text.
+    std::optional<std::size_t> место_кавычки{};
 
     std::string_view записать() {
         уровень.тексты.clear();
@@ -148,56 +168,85 @@ struct ЗаписьКуска {
         return уровень.текст;
     }
 
+    const ОсобыеБайты& особые() const {
+        switch (где) {
+            case Где::Код:
+                return байты_кода;
+            case Где::Строчный:
+                return байты_строчного;
+            case Где::Блочный:
+                return байты_блочного;
+        }
+        return байты_кода;
+    }
+
     void записать_символы() {
         const std::string_view т = разметка.текст.substr(0, кусок.конец);
         std::string& в = уровень.текст;
         std::size_t i = кусок.начало;
         while (i < т.size()) {
+            const ОсобыеБайты& особые_здесь = особые();
+            std::size_t до = i;
+            while (до < т.size() && !особые_здесь[static_cast<unsigned char>(т[до])])
+                ++до;
+            в.append(т, i, до - i);
+            i = до;
+            if (i == т.size())
+                return;
             const char с = т[i];
             if (с == '\\') {
-                const auto серия = кусок.слой > 0 ? прочитать_серию(разметка, кусок, i)
-                                                  : ПрочитаннаяСерия{1, std::nullopt, i + 1};
-                if (где == Где::Код && серия.косых > 0) {
-                    // Lexing stops with an error at the first backslash.
-                    в += с;
+                if (!серия(i))
                     return;
-                }
-                в.append(серия.косых, '\\');
-                if (серия.замена) {
-                    unicode::дописать(в, *серия.замена);
-                    if (*серия.замена == U'\n' && где == Где::Строчный)
-                        где = Где::Код;
-                }
-                i = серия.после;
                 continue;
             }
-            if (с == '"' && где == Где::Код) {
+            if (с == '"') {
                 if (!литерал(i))
                     return;
                 continue;
             }
             в += с;
             const char после = i + 1 < т.size() ? т[i + 1] : '\0';
-            if (где == Где::Код && с == '/' && (после == '/' || после == '*')) {
+            ++i;
+            if (где == Где::Код && (после == '/' || после == '*')) {
                 в += после;
                 где = после == '/' ? Где::Строчный : Где::Блочный;
                 ++i;
-            } else if (где == Где::Строчный && с == '\n') {
+            } else if (где == Где::Строчный) {
                 где = Где::Код;
-            } else if (где == Где::Блочный && с == '*' && после == '/') {
+            } else if (где == Где::Блочный && после == '/') {
                 в += после;
                 где = Где::Код;
                 ++i;
             }
-            ++i;
         }
+    }
+
+    // The run of backslashes at `i`; false where lexing stops at it.
+    bool серия(std::size_t& i) {
+        std::string& в = уровень.текст;
+        const auto серия = кусок.слой > 0 ? прочитать_серию(разметка, кусок, i,
+                                                            длина_серии_здесь(разметка.текст, i))
+                                          : ПрочитаннаяСерия{1, std::nullopt, i + 1};
+        if (где == Где::Код && серия.косых > 0) {
+            // An error, at the first backslash.
+            в += '\\';
+            return false;
+        }
+        в.append(серия.косых, '\\');
+        if (серия.замена) {
+            в += *серия.замена;
+            if (*серия.замена == '\n' && где == Где::Строчный)
+                где = Где::Код;
+        }
+        i = серия.после;
+        return true;
     }
 
     // The literal opened by the quote at `i`, written as its number; false
     // when no quote of its level closes it within the piece: the rest is
     // then written as it reads, for the lexer to find it unclosed.
     bool литерал(std::size_t& i) {
-        const auto закрытие = разметка.кавычка_после(i, кусок.слой);
+        const auto закрытие = разметка.кавычка_после(i, кусок.слой, место_кавычки);
         if (!закрытие || *закрытие >= кусок.конец) {
             дописать_вид(уровень.текст, разметка, Отрезок{i, кусок.конец, кусок.слой},
                          std::numeric_limits<std::size_t>::max());
@@ -254,40 +303,47 @@ struct ЧтениеТекста {
     Итог<ast::Выражение> прочитать() {
         std::size_t i = отрезок.начало;
         while (i < т.size()) {
-            ВЗЯТЬ(дальше, шаг(i));
-            i = дальше;
+            const char следующий = i + 1 < т.size() ? т[i + 1] : '\0';
+            if ((т[i] == '$' && следующий == '{') || (т[i] == '%' && следующий == '(')) {
+                ВЗЯТЬ(дальше, кусок(i));
+                i = дальше;
+            } else {
+                i = без_кусков(i);
+            }
         }
         return итог();
     }
 
-    // Reads what starts at byte `i` and returns the byte after it.
-    Итог<std::size_t> шаг(std::size_t i) {
-        const char с = т[i];
-        const bool есть_следующий = i + 1 < т.size();
-        const char следующий = есть_следующий ? т[i + 1] : '\0';
-        if (с == '$' && следующий == '{') {
-            const std::size_t закрытие = разметка.закрывающая(i + 1);
+    // The piece that `${` or `%(` at `i` opens, or a plain `%` where no `)%`
+    // closes it; returns the byte after what it read.
+    Итог<std::size_t> кусок(std::size_t i) {
+        const std::size_t закрытие = разметка.закрывающая(i + 1);
+        if (т[i] == '$') {
             if (закрытие >= т.size())
                 return tl::unexpected(п.ошибка(
                     fmt::format(сообщения::незакрытая_интерполяция, отрывок(разметка, отрезок))));
             ПОПЫТКА(добавить_кусок(i + 2, закрытие));
             return закрытие + 1;
         }
+        if (закрытие + 1 < т.size() && т[закрытие + 1] == '%') {
+            ПОПЫТКА(добавить_кусок(i + 2, закрытие));
+            return закрытие + 2;
+        }
+        буфер += '%';
+        return i + 1;
+    }
+
+    // What starts at byte `i`, not a piece in brackets: a name after `$` or
+    // between `%`, `%%`, or plain characters; returns the byte after it.
+    std::size_t без_кусков(std::size_t i) {
+        const char с = т[i];
+        const bool есть_следующий = i + 1 < т.size();
         if (с == '$' && есть_следующий && имя_с(i + 1)) {
             const std::size_t конец = конец_имени(т, i + 1);
             добавить_имя(i + 1, конец);
             return конец;
         }
-        if (с == '%' && следующий == '(') {
-            const std::size_t закрытие = разметка.закрывающая(i + 1);
-            if (закрытие + 1 < т.size() && т[закрытие + 1] == '%') {
-                ПОПЫТКА(добавить_кусок(i + 2, закрытие));
-                return закрытие + 2;
-            }
-            буфер += '%';
-            return i + 1;
-        }
-        if (с == '%' && следующий == '%') {
+        if (с == '%' && есть_следующий && т[i + 1] == '%') {
             буфер += '%';
             return i + 2;
         }
@@ -297,23 +353,38 @@ struct ЧтениеТекста {
                 добавить_имя(i + 1, конец);
                 return конец + 1;
             }
-            буфер += '%';
-            return i + 1;
         }
-        if (с == '\\' && отрезок.слой > 0) {
-            const auto серия = прочитать_серию(разметка, отрезок, i);
-            буфер.append(серия.косых, '\\');
-            // A character left as it stands, `$` and `%` among them, is read
-            // next as any other.
+        return простые(i);
+    }
+
+    // The characters from `i`, a `$` or `%` that starts nothing among them,
+    // up to the next `$` or `%`, runs of backslashes read at this text's
+    // layer; returns the byte after them.
+    std::size_t простые(std::size_t i) {
+        const bool с_экранами = отрезок.слой > 0;
+        if (т[i] == '$' || т[i] == '%')
+            буфер += т[i++];
+        while (i < т.size()) {
+            const std::size_t конец = конец_простого(т, i, с_экранами);
+            буфер.append(т.data() + i, конец - i);
+            i = конец;
+            if (i == т.size() || т[i] == '$' || т[i] == '%')
+                break;
+            if (т[i] != '\\' || !с_экранами) {
+                // A malformed byte, as U+FFFD.
+                i += дописать_символ(буфер, т, i);
+                continue;
+            }
+            const auto серия = прочитать_серию(разметка, отрезок, i, длина_серии_здесь(т, i));
+            if (серия.косых > 0)
+                буфер.append(серия.косых, '\\');
+            // A character left as it stands is read next as any other: a `$`
+            // or `%` there ends these.
             if (серия.замена)
-                unicode::дописать(буфер, *серия.замена);
-            return серия.после;
+                буфер += *серия.замена;
+            i = серия.после;
         }
-        if (const std::size_t конец = конец_простого(т, i, отрезок.слой > 0); конец > i) {
-            буфер.append(т, i, конец - i);
-            return конец;
-        }
-        return i + дописать_символ(буфер, т, i);
+        return i;
     }
 
     Итог<ast::Выражение> итог() {

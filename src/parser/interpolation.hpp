@@ -85,25 +85,34 @@ struct Разметка {
     // Whether [от, до) holds no quote and no backslash: a piece there reads
     // the same at every level, straight from the literal.
     bool без_кавычек_и_косых(std::size_t от, std::size_t до) const;
-    // The first quote of level `слой` after `позиция`.
-    std::optional<std::size_t> кавычка_после(std::size_t позиция, std::size_t слой) const;
+    // The first quote of level `слой` after `позиция`. `место`, kept between
+    // calls that ask in the order of the text, is where the last one asked
+    // was found: from there the next is most often the one after.
+    std::optional<std::size_t> кавычка_после(std::size_t позиция, std::size_t слой,
+                                             std::optional<std::size_t>& место) const;
 
   private:
     void найти();
 };
 
-// The run of backslashes at `i` in `отрезок`, read at its layer, with the
-// character after it; `после` is where reading goes on: at that character
+// The run of `длина` backslashes at `i` in `отрезок`, read at its layer,
+// with the character after it; `после` is where reading goes on: at that
+// character
 // when the readings left it as it stands, so that it is read as any other,
 // and past it when an escape turned it into `символ`. A run that reaches
 // the end of the stretch is followed by the quote or bracket that ends it,
 // which is not the stretch's: only its backslashes are read.
 struct ПрочитаннаяСерия {
     std::size_t косых;
-    std::optional<char32_t> замена;
+    // What an escape turns a character into is ASCII.
+    std::optional<char> замена;
     std::size_t после;
 };
-ПрочитаннаяСерия прочитать_серию(const Разметка& разметка, const Отрезок& отрезок, std::size_t i);
+ПрочитаннаяСерия прочитать_серию(const Разметка& разметка, const Отрезок& отрезок, std::size_t i,
+                                 std::size_t длина);
+// The length of the run of backslashes at `i` in `текст`, read byte by byte:
+// for a level's own bytes, which no other level reads.
+std::size_t длина_серии_здесь(std::string_view текст, std::size_t i);
 
 // Appends the characters of `отрезок` as its layer reads them, every
 // malformed byte as U+FFFD, stopping once `предел` bytes are appended (a

@@ -1,7 +1,9 @@
 // The marks of a literal's text and its readings at each level of pieces
 // (interpolation.hpp).
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <string_view>
 
 #include "lexer/lexer.hpp"
 #include "parser/interpolation.hpp"
@@ -60,6 +62,18 @@ std::size_t уровень_кавычки(std::size_t косых) {
     return уровень;
 }
 
+namespace {
+
+// The bytes that the marks note: quotes, brackets and backslashes.
+constexpr auto отмечаемые = [] {
+    std::array<bool, 256> байты{};
+    for (const char байт : std::string_view("\"(){}\\"))
+        байты[static_cast<unsigned char>(байт)] = true;
+    return байты;
+}();
+
+}  // namespace
+
 void Разметка::найти() {
     открытия.clear();
     закрытия.clear();
@@ -69,6 +83,10 @@ void Разметка::найти() {
     std::vector<std::uint32_t> круглые, фигурные;
     const std::size_t n = текст.size();
     for (std::size_t i = 0; i < n; ++i) {
+        while (i < n && !отмечаемые[static_cast<unsigned char>(текст[i])])
+            ++i;
+        if (i == n)
+            break;
         std::size_t косых = 0;
         if (текст[i] == '\\') {
             const std::size_t начало = i;
@@ -126,6 +144,11 @@ std::size_t Разметка::длина_серии(std::size_t начало) co
     return серия->длина;
 }
 
+std::size_t длина_серии_здесь(std::string_view текст, std::size_t i) {
+    const std::size_t конец = текст.find_first_not_of('\\', i);
+    return (конец == std::string_view::npos ? текст.size() : конец) - i;
+}
+
 bool Разметка::без_кавычек_и_косых(std::size_t от, std::size_t до) const {
     const auto серия = std::ranges::lower_bound(серии, от, {}, &Серия::начало);
     if (серия != серии.end() && серия->начало < до)
@@ -139,17 +162,24 @@ bool Разметка::без_кавычек_и_косых(std::size_t от, std
     return кавычка == кавычки[0].end() || *кавычка >= до;
 }
 
-std::optional<std::size_t> Разметка::кавычка_после(std::size_t позиция, std::size_t слой) const {
+std::optional<std::size_t> Разметка::кавычка_после(std::size_t позиция, std::size_t слой,
+                                                   std::optional<std::size_t>& место) const {
     if (слой >= кавычки.size())
         return std::nullopt;
-    const auto кавычка = std::ranges::upper_bound(кавычки[слой], позиция);
-    if (кавычка == кавычки[слой].end())
+    const auto& уровня = кавычки[слой];
+    if (!место)
+        место =
+            static_cast<std::size_t>(std::ranges::upper_bound(уровня, позиция) - уровня.begin());
+    while (*место < уровня.size() && уровня[*место] <= позиция)
+        ++*место;
+    if (*место == уровня.size())
         return std::nullopt;
-    return *кавычка;
+    return уровня[*место];
 }
 
-ПрочитаннаяСерия прочитать_серию(const Разметка& разметка, const Отрезок& отрезок, std::size_t i) {
-    const std::size_t конец = i + разметка.длина_серии(i);
+ПрочитаннаяСерия прочитать_серию(const Разметка& разметка, const Отрезок& отрезок, std::size_t i,
+                                 std::size_t длина) {
+    const std::size_t конец = i + длина;
     const std::string_view текст = разметка.текст;
     if (конец >= отрезок.конец) {
         // Ended by the quote that closes a literal, or by the bracket that
@@ -162,7 +192,7 @@ std::optional<std::size_t> Разметка::кавычка_после(std::size
     const auto раскрытое = раскрыть(конец - i, символ, отрезок.слой);
     if (раскрытое.символ == символ)
         return {раскрытое.косых, std::nullopt, конец};
-    return {раскрытое.косых, раскрытое.символ, конец + байтов};
+    return {раскрытое.косых, static_cast<char>(раскрытое.символ), конец + байтов};
 }
 
 bool дописать_вид(std::string& куда, const Разметка& разметка, const Отрезок& отрезок,
@@ -175,10 +205,10 @@ bool дописать_вид(std::string& куда, const Разметка& ра
         if (куда.size() >= граница)
             return false;
         if (текст[i] == '\\' && отрезок.слой > 0) {
-            const auto серия = прочитать_серию(разметка, отрезок, i);
+            const auto серия = прочитать_серию(разметка, отрезок, i, разметка.длина_серии(i));
             куда.append(std::min(серия.косых, граница - куда.size()), '\\');
             if (серия.замена)
-                unicode::дописать(куда, *серия.замена);
+                куда += *серия.замена;
             i = серия.после;
             continue;
         }
