@@ -767,6 +767,21 @@ std::optional<char> экранированный_символ(char32_t с) {
     }
 }
 
+bool одно_имя(std::string_view текст) {
+    if (текст.empty())
+        return false;
+    const auto [первый, байтов] = unicode::прочитать_символ(текст, 0);
+    if (первый != U'_' && !unicode::буквенный(первый))
+        return false;
+    for (std::size_t i = байтов; i < текст.size();) {
+        const auto [символ, длина] = unicode::прочитать_символ(текст, i);
+        if (!unicode::символ_слова(символ))
+            return false;
+        i += длина;
+    }
+    return особые_слова().найти(текст) == nullptr;
+}
+
 Лексер Лексер::новый(std::string_view текст) {
     Лексер л{текст};
     Разбор{л}.прочитать_текущий();

@@ -18,6 +18,10 @@ namespace vokra {
 // stands for; none when the backslash is kept with `с`.
 std::optional<char> экранированный_символ(char32_t с);
 
+// Whether the lexer reads `текст` as one name and nothing more: a word
+// that is no keyword nor other word of its own, with nothing around it.
+bool одно_имя(std::string_view текст);
+
 // Reads the UTF-8 text in place: every character is decoded once, as the
 // cursor passes it, and names and texts are copied from the bytes they were
 // written with. The text is not copied; it must outlive the lexer.
