@@ -70,7 +70,8 @@ std::size_t дописать_символ(std::string& куда, std::string_vie
 // The end of the run of well-formed characters from `от` that holds no `$`
 // or `%`, nor, where escapes are read, a backslash: the run is copied as it
 // is.
-std::size_t конец_простого(std::string_view текст, std::size_t от, bool до_косой) {
+[[gnu::always_inline]] inline std::size_t конец_простого(std::string_view текст, std::size_t от,
+                                                         bool до_косой) {
     while (от < текст.size()) {
         const auto байт = static_cast<unsigned char>(текст[от]);
         if (байт == '$' || байт == '%' || (байт == '\\' && до_косой))
@@ -329,8 +330,7 @@ struct ЧтениеТекста {
             ПОПЫТКА(добавить_кусок(i + 2, закрытие));
             return закрытие + 2;
         }
-        буфер += '%';
-        return i + 1;
+        return простые(i);
     }
 
     // What starts at byte `i`, not a piece in brackets: a name after `$` or
@@ -362,29 +362,31 @@ struct ЧтениеТекста {
     // layer; returns the byte after them.
     std::size_t простые(std::size_t i) {
         const bool с_экранами = отрезок.слой > 0;
+        // A `$` or `%` here starts nothing: it is read with the run after it.
+        std::size_t начало = i;
         if (т[i] == '$' || т[i] == '%')
-            буфер += т[i++];
-        while (i < т.size()) {
+            ++i;
+        while (true) {
             const std::size_t конец = конец_простого(т, i, с_экранами);
-            буфер.append(т.data() + i, конец - i);
+            буфер.append(т.data() + начало, конец - начало);
             i = конец;
             if (i == т.size() || т[i] == '$' || т[i] == '%')
-                break;
+                return i;
             if (т[i] != '\\' || !с_экранами) {
                 // A malformed byte, as U+FFFD.
                 i += дописать_символ(буфер, т, i);
-                continue;
+            } else {
+                const auto серия = прочитать_серию(разметка, отрезок, i, длина_серии_здесь(т, i));
+                if (серия.косых > 0)
+                    буфер.append(серия.косых, '\\');
+                // A character left as it stands is read next as any other: a
+                // `$` or `%` there ends these.
+                if (серия.замена)
+                    буфер += *серия.замена;
+                i = серия.после;
             }
-            const auto серия = прочитать_серию(разметка, отрезок, i, длина_серии_здесь(т, i));
-            if (серия.косых > 0)
-                буфер.append(серия.косых, '\\');
-            // A character left as it stands is read next as any other: a `$`
-            // or `%` there ends these.
-            if (серия.замена)
-                буфер += *серия.замена;
-            i = серия.после;
+            начало = i;
         }
-        return i;
     }
 
     Итог<ast::Выражение> итог() {

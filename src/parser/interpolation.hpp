@@ -58,15 +58,18 @@ struct Разметка {
 
     std::string_view текст;
     bool найдена = false;
-    // The `(` after a `%` and the `{` after a `$`, in order, and the bracket
-    // that counting from each reaches first (the text's length when none):
-    // escapes make no bracket and take none away, so a match holds at
-    // every level.
-    std::vector<std::uint32_t> открытия, закрытия;
+    // The `(` after a `%` and the `{` after a `$`, in order, each with the
+    // bracket that counting from it reaches first (the text's length when
+    // none): escapes make no bracket and take none away, so a match holds
+    // at every level.
+    struct Пара {
+        std::uint32_t открытие, закрытие;
+    };
+    std::vector<Пара> пары;
     // Where the last closing bracket was looked up: the pieces are read in
     // the order of the text, so the next one asked for is most often the
     // next opening bracket.
-    std::size_t последняя_открытая = 0;
+    std::size_t последняя_пара = 0;
     // Every run of backslashes, in order.
     std::vector<Серия> серии;
     // The quotes of each level (уровень_кавычки), in order.
@@ -79,7 +82,12 @@ struct Разметка {
     }
     // The bracket that closes the one at `открытие`, a `(` after `%` or a
     // `{` after `$`, or the text's length when none does.
-    std::size_t закрывающая(std::size_t открытие);
+    std::size_t закрывающая(std::size_t открытие) {
+        if (найдена && последняя_пара + 1 < пары.size() &&
+            пары[последняя_пара + 1].открытие == открытие)
+            return пары[++последняя_пара].закрытие;
+        return найти_закрывающую(открытие);
+    }
     // The length of the run of backslashes that starts at `начало`.
     std::size_t длина_серии(std::size_t начало) const;
     // Whether [от, до) holds no quote and no backslash: a piece there reads
@@ -93,6 +101,7 @@ struct Разметка {
 
   private:
     void найти();
+    std::size_t найти_закрывающую(std::size_t открытие);
 };
 
 // The run of `длина` backslashes at `i` in `отрезок`, read at its layer,

@@ -16,22 +16,23 @@ namespace {
 constexpr auto нет_пары = std::numeric_limits<std::uint32_t>::max();
 
 // An opening bracket still open while the marks are found: its place in
-// `открытия`, or нет_пары for one that opens no piece.
-void открыть(std::vector<std::uint32_t>& открытые, Разметка& р, std::size_t i, bool кусок) {
+// `пары`, or нет_пары for one that opens no piece.
+[[gnu::always_inline]] inline void открыть(std::vector<std::uint32_t>& открытые, Разметка& р,
+                                           std::size_t i, bool кусок) {
     if (!кусок) {
         открытые.push_back(нет_пары);
         return;
     }
-    открытые.push_back(static_cast<std::uint32_t>(р.открытия.size()));
-    р.открытия.push_back(static_cast<std::uint32_t>(i));
-    р.закрытия.push_back(static_cast<std::uint32_t>(р.текст.size()));
+    открытые.push_back(static_cast<std::uint32_t>(р.пары.size()));
+    р.пары.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(р.текст.size())});
 }
 
-void закрыть(std::vector<std::uint32_t>& открытые, Разметка& р, std::size_t i) {
+[[gnu::always_inline]] inline void закрыть(std::vector<std::uint32_t>& открытые, Разметка& р,
+                                           std::size_t i) {
     if (открытые.empty())
         return;
     if (открытые.back() != нет_пары)
-        р.закрытия[открытые.back()] = static_cast<std::uint32_t>(i);
+        р.пары[открытые.back()].закрытие = static_cast<std::uint32_t>(i);
     открытые.pop_back();
 }
 
@@ -75,8 +76,7 @@ constexpr auto отмечаемые = [] {
 }  // namespace
 
 void Разметка::найти() {
-    открытия.clear();
-    закрытия.clear();
+    пары.clear();
     серии.clear();
     for (auto& уровня : кавычки)
         уровня.clear();
@@ -125,18 +125,12 @@ void Разметка::найти() {
     найдена = true;
 }
 
-std::size_t Разметка::закрывающая(std::size_t открытие) {
-    if (!найдена) {
+std::size_t Разметка::найти_закрывающую(std::size_t открытие) {
+    if (!найдена)
         найти();
-        последняя_открытая = 0;
-    }
-    std::size_t& место = последняя_открытая;
-    if (место + 1 < открытия.size() && открытия[место + 1] == открытие)
-        ++место;
-    else if (место >= открытия.size() || открытия[место] != открытие)
-        место = static_cast<std::size_t>(std::ranges::lower_bound(открытия, открытие) -
-                                         открытия.begin());
-    return закрытия[место];
+    последняя_пара = static_cast<std::size_t>(
+        std::ranges::lower_bound(пары, открытие, {}, &Пара::открытие) - пары.begin());
+    return пары[последняя_пара].закрытие;
 }
 
 std::size_t Разметка::длина_серии(std::size_t начало) const {
