@@ -106,11 +106,10 @@ struct Разметка {
 
 // The run of `длина` backslashes at `i` in `отрезок`, read at its layer,
 // with the character after it; `после` is where reading goes on: at that
-// character
-// when the readings left it as it stands, so that it is read as any other,
-// and past it when an escape turned it into `символ`. A run that reaches
-// the end of the stretch is followed by the quote or bracket that ends it,
-// which is not the stretch's: only its backslashes are read.
+// character when the readings left it as it stands, so that it is read as
+// any other, and past it when an escape turned it into `замена`. A run that
+// reaches the end of the stretch is followed by the quote or bracket that
+// ends it, which is not the stretch's: only its backslashes are read.
 struct ПрочитаннаяСерия {
     std::size_t косых;
     // What an escape turns a character into is ASCII.
