@@ -166,6 +166,36 @@ std::string в_литерал(std::string_view текст) {
     return отметить(главная() + "    вывести(" + выражение + ");\n}\n");
 }
 
+// A text literal whose one piece, between `открыть` and `закрыть`, is a text
+// literal whose one piece is … `глубина` levels around the expression
+// `внутри`, which holds no quote or backslash of its own: only the quotes of
+// the levels are escaped again at each, so nearly all the text is `внутри`.
+std::string куски_вокруг(std::size_t глубина, std::string_view открыть, std::string_view закрыть,
+                         std::string внутри) {
+    for (std::size_t i = 0; i < глубина; ++i)
+        внутри = в_литерал(std::string(открыть) + внутри + std::string(закрыть));
+    return внутри;
+}
+
+// Pieces `глубина` levels deep around an expression that grows with the
+// size: `начало`, `кусок` (its `{}` the number of the repetition) as many
+// times as the size says and `конец`. The larger size is what fits the
+// budget, the smaller a quarter of it.
+Производство в_глубоких_кусках(std::string_view имя, std::size_t глубина, std::string_view открыть,
+                               std::string_view закрыть, std::string начало, std::string кусок,
+                               std::string конец) {
+    const std::size_t байт = по_номеру(кусок, 99'999).size();
+    const std::size_t больший = (бюджет - (1u << глубина) * 4) / байт;
+    return {имя, больший / 4, больший, [=](std::size_t раз) {
+                std::string внутри = начало;
+                for (std::size_t i = 0; i < раз; ++i)
+                    внутри += по_номеру(кусок, i);
+                return отметить(главная() + "    вывести(" +
+                                куски_вокруг(глубина, открыть, закрыть, внутри + конец) +
+                                ");\n}\n");
+            }};
+}
+
 // A method of as many parameters, called with as many arguments.
 Образец аргументы_метода(std::size_t раз) {
     std::string параметры, аргументы;
@@ -236,6 +266,26 @@ std::vector<Производство> все() {
                  [](std::size_t глубина) { return вложенная_интерполяция(глубина, "${", "}"); }});
     п.push_back({"вложенная_интерполяция_в_процентах", 16, 18,
                  [](std::size_t глубина) { return вложенная_интерполяция(глубина, "%(", ")%"); }});
+    п.push_back(список("тексты_с_кусками", главная() + "    целое п = 1;\n",
+                       "    вывести(\"${{п}} {}\");\n", "    @ф(п);\n}\n"));
+    п.push_back(список("тексты_в_куске", главная() + "    вывести(\"%(вывести(0",
+                       ", длина(\\\"{}\\\")", "))%\");\n    @ф(1);\n}\n"));
+    п.push_back(список("экранирование_в_куске", главная() + "    вывести(\"${длина(\\\"",
+                       "\\\\q\\\\n\\\\$", "\\\")}\");\n    @ф(1);\n}\n"));
+    п.push_back(литерал("куски_имён", "${{п}}"));
+    п.push_back(литерал("куски_и_имена", "${{п}}$п"));
+    // Twelve levels of pieces around a call of many arguments, fourteen
+    // around a long text, and twelve around a long text with a bad piece.
+    п.push_back(
+        в_глубоких_кусках("вызов_в_глубоких_кусках", 12, "${", "}", "вывести(@ф(1)", ", 1", ")"));
+    п.push_back(в_глубоких_кусках("вызов_в_глубоких_процентах", 12, "%(", ")%", "вывести(@ф(1)",
+                                  ", 1", ")"));
+    п.push_back(
+        в_глубоких_кусках("текст_в_глубоких_кусках", 14, "${", "}", "@ф(длина(\"", "ж", "\"))"));
+    п.push_back(в_глубоких_кусках("текст_в_глубоких_процентах", 14, "%(", ")%", "@ф(длина(\"", "ж",
+                                  "\"))"));
+    п.push_back(в_глубоких_кусках("ошибка_в_глубоких_кусках", 12, "${", "}", "@ф(длина(\"", "ж",
+                                  "${1 +}\"))"));
     п.push_back(гнездо("скобки_в_интерполяции", 240, 960, главная(), "    вывести(\"${{{1}}}\");\n",
                        "(", "@ф(1)", ")", "}\n"));
 

@@ -602,29 +602,11 @@ struct Разбор {
                 return tl::unexpected(
                     ошибка(fmt::format(сообщения_лексера::обрыв_после_косой), строка, столбец));
             шаг();
-            const char32_t экранированный = текущий();
-            switch (экранированный) {
-                case U'"':
-                    значение += '"';
-                    break;
-                case U'$':
-                    значение += '$';
-                    break;
-                case U'\\':
-                    значение += '\\';
-                    break;
-                case U'n':
-                    значение += '\n';
-                    break;
-                case U'r':
-                    значение += '\r';
-                    break;
-                case U't':
-                    значение += '\t';
-                    break;
-                default:
-                    значение += '\\';
-                    дописать_текущий(значение);
+            if (const auto символ = экранированный_символ(текущий())) {
+                значение += *символ;
+            } else {
+                значение += '\\';
+                дописать_текущий(значение);
             }
             шаг();
         }
@@ -765,6 +747,40 @@ struct Разбор {
 };
 
 }  // namespace
+
+std::optional<char> экранированный_символ(char32_t с) {
+    switch (с) {
+        case U'"':
+            return '"';
+        case U'$':
+            return '$';
+        case U'\\':
+            return '\\';
+        case U'n':
+            return '\n';
+        case U'r':
+            return '\r';
+        case U't':
+            return '\t';
+        default:
+            return std::nullopt;
+    }
+}
+
+bool одно_имя(std::string_view текст) {
+    if (текст.empty())
+        return false;
+    const auto [первый, байтов] = unicode::прочитать_символ(текст, 0);
+    if (первый != U'_' && !unicode::буквенный(первый))
+        return false;
+    for (std::size_t i = байтов; i < текст.size();) {
+        const auto [символ, длина] = unicode::прочитать_символ(текст, i);
+        if (!unicode::символ_слова(символ))
+            return false;
+        i += длина;
+    }
+    return особые_слова().найти(текст) == nullptr;
+}
 
 Лексер Лексер::новый(std::string_view текст) {
     Лексер л{текст};

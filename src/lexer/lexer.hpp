@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tl/expected.hpp>
@@ -12,6 +13,14 @@
 #include "token/token_list.hpp"
 
 namespace vokra {
+
+// The character that the escape of `с` after a backslash in a text literal
+// stands for; none when the backslash is kept with `с`.
+std::optional<char> экранированный_символ(char32_t с);
+
+// Whether the lexer reads `текст` as one name and nothing more: a word
+// that is no keyword nor other word of its own, with nothing around it.
+bool одно_имя(std::string_view текст);
 
 // Reads the UTF-8 text in place: every character is decoded once, as the
 // cursor passes it, and names and texts are copied from the bytes they were

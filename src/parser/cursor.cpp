@@ -38,6 +38,28 @@ void прочитать_ещё(std::optional<Лексер>& лексер, std::o
     return п;
 }
 
+void Парсер::читать(std::string_view текст) {
+    // What reading a text leaves behind. The lists that the grammar methods
+    // share, the flags they set and the depth are put back by their guards
+    // on every return; the room of every list is kept, since a level reads
+    // many short pieces in turn.
+    лексер = Лексер::новый(текст);
+    токены.заново(текст.size() + 1);
+    начала_кусков.clear();
+    ошибка_лексера.reset();
+    позиции_запятых.clear();
+    правки.clear();
+    текущий = 0;
+    глубина_превышена = false;
+    наибольшая_глубина = 0;
+    неудачные_попытки.clear();
+    угловые.clear();
+    угловые_проверены_до = 0;
+    память_типов.база = 0;
+    память_типов.по_токенам.clear();
+    прочтения_в_скобках.clear();
+}
+
 const ТокенСПозицией& Парсер::дочитать(std::size_t индекс) const {
     constexpr std::size_t в_куске = СписокТокенов::в_куске;
     while (лексер && индекс >= токены.size()) {
@@ -121,7 +143,7 @@ bool Парсер::совпадает(const Token& образец) {
     if (совпадает(образец))
         return {};
     return tl::unexpected(ошибка(fmt::format(сообщения::ожидалось, описание, образец.в_тексте(),
-                                             текущий_токен().токен.в_тексте())));
+                                             в_тексте(текущий_токен().токен))));
 }
 
 Итог<void> Парсер::не_то_ожидалось(ВидТокена вид, std::string_view описание) {
@@ -132,8 +154,7 @@ bool Парсер::совпадает(const Token& образец) {
     const Token& токен = текущий_токен().токен;
     if (токен.вид == ВидТокена::Идентификатор)
         return взять_текст();
-    return tl::unexpected(
-        ошибка(fmt::format(сообщения::ожидалось_имя, описание, токен.в_тексте())));
+    return tl::unexpected(ошибка(fmt::format(сообщения::ожидалось_имя, описание, в_тексте(токен))));
 }
 
 template <class Взять>

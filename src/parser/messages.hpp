@@ -29,11 +29,14 @@ inline constexpr auto ожидался_тип = FMT_STRING("ожидался т�
 inline constexpr auto ожидалось_выражение = FMT_STRING("ожидалось выражение, встретилось {}");
 inline constexpr auto незакрытая_интерполяция =
     FMT_STRING("незакрытая '${{' в интерполяции строки — не хватает закрывающей '}}' в \"{}\"");
+// The start of the message; the inner error's message follows it.
 inline constexpr auto ошибка_интерполяции =
-    FMT_STRING("ошибка в выражении интерполяции \"${{{}}}\": {}");
+    FMT_STRING("ошибка в выражении интерполяции \"${{{}}}\": ");
 inline constexpr auto лишние_символы_интерполяции = FMT_STRING(
     "лишние символы после выражения в интерполяции \"${{{}}}\" — ожидался конец выражения перед "
     "закрывающей '}}'");
+// The start of a piece or text that a message quotes, cut short.
+inline constexpr auto отрывок = FMT_STRING("{}…");
 
 // Fixed messages.
 inline constexpr auto блок_не_закрыт = FMT_STRING("не хватает слова «конец» — блок не закрыт");

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,13 @@
 
 namespace vokra::parser {
 
+// Reading the pieces of interpolated texts (interpolation.hpp).
+struct Интерполяция;
+struct Отрезок;
+struct УдалениеИнтерполяции {
+    void operator()(Интерполяция* интерполяция) const;
+};
+
 struct ОшибкаПарсера {
     std::string сообщение;
     std::size_t строка = 1;
@@ -33,6 +41,12 @@ struct ОшибкаПарсера {
     // the message is then empty: the text was not read to its end, and the
     // caller that shows the stop words it.
     bool стек_исчерпан = false;
+    // An error in an interpolated piece nested in another: the starts of the
+    // message that name the pieces around it, the innermost first. The
+    // parser of the document's text puts them before `сообщение` in the
+    // other order, so that each is written once however deep the pieces
+    // nest; an error that leaves that parser has none.
+    std::vector<std::string> начала{};
 
     bool operator==(const ОшибкаПарсера&) const = default;
 };
@@ -141,10 +155,23 @@ struct Парсер {
     // The same for the prefix operators of a run.
     СписокКусками<ПрефиксныйОператор> префиксные_операторы;
 
+    // Interpolated pieces: the document's parser makes their state at its
+    // first piece and holds it; the parser of a piece reads at level
+    // `уровень_куска` (0 is the document's) and points to its document's.
+    // A piece's text literals are the numbers of their places in the
+    // document's literal, where they are read (разобрать_текст).
+    std::unique_ptr<Интерполяция, УдалениеИнтерполяции> своя_интерполяция;
+    Интерполяция* интерполяция = nullptr;
+    std::size_t уровень_куска = 0;
+
     static Парсер новый(СписокТокенов токены);
     // A parser that lexes `текст` as it reads; the text is read in place and
     // must outlive the parser.
     static Парсер из_текста(std::string_view текст);
+    // Made afresh to read `текст` as из_текста makes a parser, keeping the
+    // room of its tokens: the parser of a level of pieces reads one after
+    // another.
+    void читать(std::string_view текст);
 
     // Tokens. The token at `индекс`, lexed if it was not yet, or the final
     // КонецФайла when the list ends before it.
@@ -234,6 +261,9 @@ struct Парсер {
     // takes it; the cursor moves past it.
     Итог<ast::Выражение> имя_здесь();
     ОшибкаПарсера ошибка(std::string сообщение) const;
+    // How a message names a token met: a text literal of a piece by the
+    // text it stands for.
+    std::string в_тексте(const Token& токен) const;
     ОшибкаПарсера ошибка_глубины();
     ОшибкаПарсера ошибка_стека();
 
@@ -320,9 +350,12 @@ struct Парсер {
     std::optional<ОшибкаПарсера> прочтённое_в_скобках();
     // Types after `из` with типы_из_в_выражении set.
     Итог<std::vector<ast::Тип>> разобрать_типы_из_в_выражении();
+    // A text literal's value, its pieces read; in a piece, the number that
+    // stands for a literal of the document's text.
     Итог<ast::Выражение> разобрать_текст(std::string текст);
-    tl::expected<ast::Выражение, std::string> разобрать_вложенное_выражение_интерполяции(
-        std::string_view текст);
+    // One piece of a text read by this parser: its expression, or the error
+    // that names the piece.
+    Итог<ast::Выражение> разобрать_вложенное_выражение_интерполяции(const Отрезок& кусок);
 
     // Types. разобрать_тип remembers, inside speculative reads, what
     // прочитать_тип read.

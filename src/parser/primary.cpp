@@ -305,7 +305,7 @@ std::optional<ОшибкаПарсера> Парсер::прочтённое_в_
                 return узел(ast::Выражение::ВызовФункции{std::move(имя), {}, std::move(аргументы)});
             }
             return tl::unexpected(
-                ошибка(fmt::format(сообщения::ожидалось_выражение, токен.в_тексте())));
+                ошибка(fmt::format(сообщения::ожидалось_выражение, в_тексте(токен))));
     }
 
     // A name: a call with type arguments, a plain call, or the name itself.

@@ -53,6 +53,24 @@ struct СписокТокенов {
         наибольшее_хранимых = 1;
     }
 
+    // Empties the list for another text, keeping the room of one chunk for
+    // its first, and makes room there as зарезервировать does.
+    void заново(std::size_t токенов) {
+        std::vector<ТокенСПозицией> комната = std::move(запас);
+        for (auto& кусок : куски)
+            if (кусок.capacity() > комната.capacity())
+                комната.swap(кусок);
+        комната.clear();
+        комната.reserve(std::min(токенов, в_куске));
+        куски.resize(1);
+        куски.front() = std::move(комната);
+        запас = {};
+        всего = 0;
+        первый_кусок = 0;
+        хранимых = 1;
+        наибольшее_хранимых = 1;
+    }
+
     // A new token at the end, default-made, to be filled in place.
     ТокенСПозицией& emplace_back() {
         if (всего == куски.size() * в_куске) [[unlikely]]
