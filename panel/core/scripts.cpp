@@ -252,14 +252,16 @@ std::string тело_документации() {
 
 std::string тело_выбора_папки() {
     const std::string заголовок(сообщения::ЗАГОЛОВОК_ВЫБОРА_ПАПКИ);
+    const std::string в_ответ = fmt::format(" | head -c {} >&5", НАИБОЛЬШИЙ_ОТВЕТ_ЗАДАЧИ);
     return строка("if command -v osascript >/dev/null 2>&1; then") +
            строка("  osascript -e 'POSIX path of (choose folder with prompt \"" + заголовок +
-                  "\")' | sed 's#/*$##'") +
+                  "\")' | sed 's#/*$##'" + в_ответ) +
            строка("elif command -v zenity >/dev/null 2>&1; then") +
            строка("  zenity --file-selection --directory --title=" +
-                  в_одинарных_кавычках(заголовок)) +
+                  в_одинарных_кавычках(заголовок) + в_ответ) +
            строка("elif command -v kdialog >/dev/null 2>&1; then") +
-           строка("  kdialog --getexistingdirectory " + в_одинарных_кавычках(домашняя_папка())) +
+           строка("  kdialog --getexistingdirectory " + в_одинарных_кавычках(домашняя_папка()) +
+                  в_ответ) +
            строка("else") +
            строка("  echo " + в_одинарных_кавычках(сообщения::НЕТ_ПРОГРАММЫ_ВЫБОРА) + "; exit 1") +
            строка("fi");

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -42,9 +41,6 @@ constexpr std::size_t наибольший_записанный_лог = std::si
 // never holds up the frame loop; once the task has written its marker, one
 // go takes in all it printed.
 constexpr std::size_t вывод_за_опрос = std::size_t{1} << 20;
-
-// A reply is a path or a word.
-constexpr std::size_t наибольший_ответ = std::size_t{64} << 10;
 
 // The package listing keeps of each line what a table cell can show: a
 // detail line's prefix (under 32 bytes) and СИМВОЛОВ_В_СТРОКЕ_ОКНА characters
@@ -165,7 +161,8 @@ std::string прочитать_ответ() {
     if (!ответ.открыт()) {
         return {};
     }
-    std::string текст = прочитать_начало_открытого(ответ.номер, наибольший_ответ).value_or("");
+    std::string текст =
+        прочитать_начало_открытого(ответ.номер, НАИБОЛЬШИЙ_ОТВЕТ_ЗАДАЧИ).value_or("");
     if (окончивается_на(текст, "\n")) {
         текст.pop_back();
     }
@@ -194,22 +191,6 @@ tl::expected<std::string, int> прочитать_json() {
 void сообщить(СостояниеПриложения& состояние, std::int64_t вариант, std::string_view заголовок,
               std::string_view текст) {
     открыть_диалог(состояние, диалоги::СООБЩЕНИЕ, вариант, заголовок, текст);
-}
-
-// The folder that the picker printed: its first line that begins with "/",
-// exactly as printed but for the line feed that ends it and the slashes at
-// its end. Warnings that a picker writes on its error stream share the log
-// and never begin with "/".
-std::optional<std::string> выбранная_папка(std::string_view лог) {
-    for (std::size_t начало = 0; начало < лог.size();) {
-        const std::size_t конец = std::min(лог.find('\n', начало), лог.size());
-        const std::string_view строка = лог.substr(начало, конец - начало);
-        if (начинается_с(строка, "/")) {
-            return нормализовать_папку(строка);
-        }
-        начало = конец + 1;
-    }
-    return std::nullopt;
 }
 
 struct ПрименитьРешение {
@@ -243,17 +224,19 @@ bool папка_годится(СостояниеПриложения& сост�
     return true;
 }
 
-// The chosen folder is taken as the picker printed it: a name that cannot
-// stand in a PATH line is refused, never trimmed into another folder, and
-// one that is no folder leaves the old one as a cancel does.
+// The chosen folder is taken as the picker printed it, in the reply apart
+// from the warnings in the log, with only its final line feed and the
+// slashes at its end removed: a name that cannot stand in a PATH line, a
+// line feed inside it among them, is refused, never cut into another
+// folder; one that is no folder leaves the old one as a cancel does.
 void завершить_выбор_папки(СостояниеПриложения& состояние, std::int64_t результат) {
-    const auto лог = результат == 0 ? прочитать_лог() : tl::unexpected(0);
-    const auto папка = лог ? выбранная_папка(*лог) : std::nullopt;
-    if (папка && !папка_годится(состояние, *папка)) {
+    const std::string ответ = результат == 0 ? прочитать_ответ() : std::string();
+    const std::string папка = нормализовать_папку(ответ);
+    if (!ответ.empty() && !папка_годится(состояние, папка)) {
         return;
     }
-    if (папка && это_папка(*папка)) {
-        состояние.папка_установки = нормализовать_папку(*папка + "/.vokra");
+    if (!ответ.empty() && это_папка(папка)) {
+        состояние.папка_установки = нормализовать_папку(папка + "/.vokra");
         состояние.установлена = вокра_уже_установлена(состояние.папка_установки);
     }
     открыть_диалог_установки(состояние);

@@ -23,6 +23,10 @@ namespace vokra::panel {
 // can be made.
 std::string файл_задачи(std::string_view суффикс);
 
+// A task's reply (what it tells the panel beside its status, through its
+// descriptor 5) is read up to this many bytes: a path or a word.
+inline constexpr std::size_t НАИБОЛЬШИЙ_ОТВЕТ_ЗАДАЧИ = std::size_t{64} << 10;
+
 // One guarded line of a body: step + " || exit 1\n".
 std::string с_проверкой(std::string_view шаг);
 
