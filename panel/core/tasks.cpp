@@ -93,11 +93,13 @@ void дождаться_закончившихся(ФайлыЗадач& фай�
     std::erase_if(файлы.не_дождались, дождаться_если_закончился);
 }
 
-// Lets the current task go: its group is ended first when `закончить`, and
-// its shell is waited for later when it was not yet.
-void отпустить_задачу(ФайлыЗадач& файлы, bool закончить) {
+// Lets the current task go, its whole group ended first: whatever it left
+// running would hold its descriptors and outlive the panel. What is opened
+// for the user runs apart (`открыть_для_пользователя`). Its shell is waited
+// for later when it could not be yet.
+void отпустить_задачу(ФайлыЗадач& файлы) {
     const pid_t лидер = std::exchange(файлы.задача.лидер, 0);
-    if (лидер > 0 && !(закончить ? закончить_группу(лидер) : дождаться_если_закончился(лидер))) {
+    if (лидер > 0 && !закончить_группу(лидер)) {
         файлы.не_дождались.push_back(лидер);
     }
     файлы.задача = ИдущаяЗадача{};
@@ -106,7 +108,7 @@ void отпустить_задачу(ФайлыЗадач& файлы, bool за
 // At the panel's end: the running task's whole group goes, and the folders.
 void закончить_все(ФайлыЗадач& файлы) {
     if (файлы.задача.лидер > 0) {
-        отпустить_задачу(файлы, true);
+        отпустить_задачу(файлы);
     }
     дождаться_закончившихся(файлы);
     убрать_папки_задач(файлы.папки);
@@ -341,7 +343,7 @@ bool запустить_задачу(СостояниеПриложения& с�
     ФайлыЗадач& файлы = файлы_задач();
     дождаться_закончившихся(файлы);
     if (файлы.задача.лидер > 0) {
-        отпустить_задачу(файлы, true);  // only one task runs at a time
+        отпустить_задачу(файлы);  // only one task runs at a time
     }
     const auto папка = открыть_папку_задач(файлы.папки);
     if (!папка) {
@@ -429,16 +431,9 @@ void завершить_задачу(СостояниеПриложения& с�
     состояние.вид_задачи = 0;
     состояние.текст_статуса.clear();
     ФайлыЗадач& файлы = файлы_задач();
-    // A task given up is ended with all it started; one that wrote its
-    // marker keeps what it left running, such as a document viewer.
-    const bool брошена = результат == -1;
-    if (брошена) {
-        отпустить_задачу(файлы, true);
-    }
+    // The outcome is read first from the task's own descriptors.
     показать_итог(состояние, вид, результат);
-    if (!брошена) {
-        отпустить_задачу(файлы, false);
-    }
+    отпустить_задачу(файлы);
     ++файлы.номер;
 }
 

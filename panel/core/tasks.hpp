@@ -7,8 +7,9 @@
 // task's log, up to the log's bound.
 // Task files live in a private folder that is checked before each task and
 // made anew when it is no longer the panel's own, and each task has a number
-// of its own. A task given up after the time-out is ended with everything it
-// started, and so is the running one when the panel ends.
+// of its own. A task is ended with everything it started once it is over:
+// when it wrote its marker, when it is given up after the time-out, and when
+// the panel ends while it runs.
 
 #include <cstdint>
 #include <string>
