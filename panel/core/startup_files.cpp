@@ -102,10 +102,12 @@ if [ -n "$set_path" ]; then echo PATH >&5; fi
 )sh";
 
 // The uninstall's side, from the record: the line is looked for first where
-// the install appended it ($2, after its own line feed when $3 is lf), then
-// as the first line that is the PATH line; the line feed before it goes too
-// when the install put it there and the line is still the last; and a file
-// the install made ($3 new) goes when it is empty again. At most a few
+// the install appended it ($2, after its own line feed when $3 is lf), then,
+// when the text before it changed, as the one line that is the PATH line:
+// if the user wrote that line too (in an if and fi of their own, say),
+// nothing tells the two apart and both stay. The line feed before it goes
+// too when the install put it there and the line is still the last; and a
+// file the install made ($3 new) goes when it is empty again. At most a few
 // records are read, each naming one of the two files by its name alone.
 constexpr std::string_view убрать_по_записи = R"sh(drop_empty() {
   if [ -f "$r" ] && [ ! -L "$r" ] && [ ! -s "$r" ] && [ "$(st %h %l "$r")" = 1 ]; then rm -f "$r"; fi
@@ -121,8 +123,8 @@ take_out() {
     e=$(tail -c +$((a + 1)) "$r" | head -n 1 | wc -c) && e=$((a + e))
     if [ "$3" = lf ] && [ "$e" -eq "$s" ]; then a=$((a - 1)); fi
   else
-    k=$(bgrep -nx -e "$RE" "$r" | head -n 1)
-    k=${k%%:*}
+    k=''
+    if [ "$(bgrep -cx -e "$RE" "$r")" = 1 ]; then k=$(bgrep -nx -e "$RE" "$r"); k=${k%%:*}; fi
     if [ -z "$k" ]; then
       if [ "$3" = new ]; then drop_empty; fi
       return 0

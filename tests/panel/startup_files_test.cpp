@@ -52,6 +52,9 @@ TEST_F(ЗадачиПанели, ФайлыЗапускаПослеУстано�
         bool path = true;                         // a file names the folder once installed
         // What an older install did instead, without a record.
         std::function<void()> старая_установка = nullptr;
+        // The user's edit of .zshrc after the install, which the uninstall
+        // then leaves as it is.
+        std::function<void()> правка_zshrc = nullptr;
     };
     const std::string д = дом.string();
     const std::vector<Случай> случаи = {
@@ -100,13 +103,23 @@ TEST_F(ЗадачиПанели, ФайлыЗапускаПослеУстано�
              }
          },
          д, д},
+        {"the user's own line in if and fi put above the install's line afterwards",
+         [&] {
+             записать(дом / ".profile", "a=1\n");
+             записать(дом / ".zshrc", "b=2\n");
+         },
+         д, д, true, nullptr,
+         [&] {
+             записать(дом / ".zshrc", "if [ -d \"$HOME/.vokra\" ]; then\n" + строка_для(дом) +
+                                          "fi\n" + прочитать(дом / ".zshrc"));
+         }},
     };
     for (const Случай& случай : случаи) {
         SCOPED_TRACE(случай.что);
         fs::remove_all(дом);
         fs::create_directories(дом);
         случай.приготовить();
-        const auto было = снимок(дом);
+        auto было = снимок(дом);
         ::setenv("HOME", случай.дом_установки.c_str(), 1);
         состояние.папка_установки = папка_установки_по_умолчанию();
         const std::string D = состояние.папка_установки;
@@ -120,6 +133,10 @@ TEST_F(ЗадачиПанели, ФайлыЗапускаПослеУстано�
             if (fs::exists(дом / "dotfiles")) {
                 EXPECT_EQ(прочитать(дом / "dotfiles" / "profile"), прочитать(дом / ".profile"));
             }
+        }
+        if (случай.правка_zshrc) {
+            случай.правка_zshrc();
+            было[".zshrc"] = снимок(дом)[".zshrc"];
         }
         ::setenv("HOME", случай.дом_удаления.c_str(), 1);
         состояние.папка_установки = папка_установки_по_умолчанию();
