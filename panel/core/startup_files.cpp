@@ -21,8 +21,10 @@ namespace {
 // own regular file that the name still leads to.
 //
 // A run killed while writing r in place leaves r's old text whole beside it
-// in r.vokra_old, which `restore` puts back; copies of a killed run that
-// were not whole yet are named r.vokra_tmp.* and go.
+// in r.vokra_old, which `restore` puts back when r still holds what that run
+// left there: the start of the old text or of the new one, whose copy is
+// r.vokra_tmp.*. A text that r got since is the user's and stays, and so
+// does the old one beside it. The copies of a killed run go.
 //
 // `put` puts the text of the copy $t in place of r's. When r has no other
 // name and the copy could be given r's group and mode, the copy is renamed
@@ -45,10 +47,15 @@ mine() {
   [ -f "$r" ] && [ ! -L "$r" ] && [ "$r" -ef "$1" ] && [ -O "$r" ]
 }
 restore() {
-  rm -f "$r".vokra_tmp.??????
-  if [ -f "$r.vokra_old" ] && [ ! -L "$r.vokra_old" ] && [ -O "$r.vokra_old" ]; then
-    cat "$r.vokra_old" > "$r" && rm -f "$r.vokra_old"
+  if [ -f "$r.vokra_old" ] && [ ! -L "$r.vokra_old" ] && [ -O "$r.vokra_old" ] && size "$r"; then
+    for v in "$r.vokra_old" "$r".vokra_tmp.??????; do
+      if [ -f "$v" ] && head -c "$z" "$v" | cmp -s - "$r"; then
+        cat "$r.vokra_old" > "$r" && rm -f "$r.vokra_old"
+        break
+      fi
+    done
   fi
+  rm -f "$r".vokra_tmp.??????
 }
 put() {
   if [ "$(st %h %l "$r")" = 1 ] && chgrp -- "$(st %g %g "$r")" "$t" 2>/dev/null &&

@@ -103,6 +103,12 @@ TEST_F(ЗадачиПанели, ФайлыЗапускаПослеУстано�
              }
          },
          д, д},
+        {"the old text that a killed uninstall left beside .profile, edited since",
+         [&] {
+             записать(дом / ".profile", "a=1\nalias z=1\n");
+             записать(дом / ".profile.vokra_old", "a=1\n" + строка_для(дом));
+         },
+         д, д},
         {"the user's own line in if and fi put above the install's line afterwards",
          [&] {
              записать(дом / ".profile", "a=1\n");

@@ -318,8 +318,9 @@ TEST_F(ЗадачиПанели, УдалениеУбитоеНаЛюбомШа�
             "fi\n  echo $$ > '" +
             метка.string() + "'; exec sleep 600\nfi\nexec \"${0##*/}\" \"$@\"\n");
     fs::permissions(корень / "застревающий", fs::perms::owner_all);
-    for (const char* инструмент : {"cat", "chgrp", "chmod", "cp", "dd", "dirname", "grep", "head",
-                                   "mktemp", "mv", "readlink", "rm", "sed", "stat", "tail", "wc"}) {
+    for (const char* инструмент :
+         {"cat", "chgrp", "chmod", "cmp", "cp", "dd", "dirname", "grep", "head", "mktemp", "mv",
+          "readlink", "rm", "sed", "stat", "tail", "wc"}) {
         fs::create_symlink(корень / "застревающий", стоп / инструмент);
     }
     const auto файлы_как = [&](bool новые) {
