@@ -115,7 +115,8 @@ if [ -n "$set_path" ]; then echo PATH >&5; fi
 // nothing tells the two apart and both stay. The line feed before it goes
 // too when the install put it there and the line is still the last; and a
 // file the install made ($3 new) goes when it is empty again. At most a few
-// records are read, each naming one of the two files by its name alone.
+// short records are read, each naming one of the two files by its name
+// alone: a damaged record without line feeds is not read on to its end.
 constexpr std::string_view убрать_по_записи = R"sh(drop_empty() {
   if [ -f "$r" ] && [ ! -L "$r" ] && [ ! -s "$r" ] && [ "$(st %h %l "$r")" = 1 ]; then rm -f "$r"; fi
 }
@@ -144,7 +145,7 @@ take_out() {
   return 0
 }
 if [ -f "$REC" ] && [ ! -L "$REC" ] && [ -O "$REC" ]; then
-  head -n 8 "$REC" | while read -r n o w; do
+  head -c 1024 "$REC" | head -n 8 | while read -r n o w; do
     case $n in .profile|.zshrc) ;; *) continue ;; esac
     case $o in ''|*[!0-9]*|????????????*) continue ;; esac
     take_out "$HOME_DIR/$n" "$o" "$w"

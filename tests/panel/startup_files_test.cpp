@@ -1,5 +1,7 @@
 // Install followed by uninstall gives every start-up file back as it was:
 // its bytes, links, mode and group, and no file the install made.
+#include "panel/core/startup_files.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,9 +54,9 @@ TEST_F(ЗадачиПанели, ФайлыЗапускаПослеУстано�
         bool path = true;                         // a file names the folder once installed
         // What an older install did instead, without a record.
         std::function<void()> старая_установка = nullptr;
-        // The user's edit of .zshrc after the install, which the uninstall
-        // then leaves as it is.
-        std::function<void()> правка_zshrc = nullptr;
+        // What changes after the install, which the uninstall then leaves as
+        // it is.
+        std::function<void()> правка = nullptr;
     };
     const std::string д = дом.string();
     const std::vector<Случай> случаи = {
@@ -119,6 +121,13 @@ TEST_F(ЗадачиПанели, ФайлыЗапускаПослеУстано�
              записать(дом / ".zshrc", "if [ -d \"$HOME/.vokra\" ]; then\n" + строка_для(дом) +
                                           "fi\n" + прочитать(дом / ".zshrc"));
          }},
+        {"a damaged record, 256 MiB without a line feed after its lines",
+         [&] { записать(дом / ".profile", "a=1\n"); }, д, д, true, nullptr,
+         [&] {
+             fs::resize_file(путь_записи_файлов_запуска(д + "/.vokra"),
+                             fs::file_size(путь_записи_файлов_запуска(д + "/.vokra")) +
+                                 (std::uintmax_t{256} << 20));
+         }},
     };
     for (const Случай& случай : случаи) {
         SCOPED_TRACE(случай.что);
@@ -140,9 +149,14 @@ TEST_F(ЗадачиПанели, ФайлыЗапускаПослеУстано�
                 EXPECT_EQ(прочитать(дом / "dotfiles" / "profile"), прочитать(дом / ".profile"));
             }
         }
-        if (случай.правка_zshrc) {
-            случай.правка_zshrc();
-            было[".zshrc"] = снимок(дом)[".zshrc"];
+        if (случай.правка) {
+            auto до_правки = снимок(дом);
+            случай.правка();
+            for (const auto& [имя, запись] : снимок(дом)) {
+                if (до_правки[имя] != запись) {
+                    было[имя] = запись;
+                }
+            }
         }
         ::setenv("HOME", случай.дом_удаления.c_str(), 1);
         состояние.папка_установки = папка_установки_по_умолчанию();
