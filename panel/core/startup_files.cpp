@@ -109,7 +109,9 @@ if [ -n "$set_path" ]; then echo PATH >&5; fi
 )sh";
 
 // The uninstall's side, from the record: the line is looked for first where
-// the install appended it ($2, after its own line feed when $3 is lf), then,
+// the install appended it ($2, after its own line feed when $3 is lf), as
+// the PATH line for the folder in any spelling, through links too (a home
+// reached by another name: the folder is still there to compare); then,
 // when the text before it changed, as the one line that is the PATH line:
 // if the user wrote that line too (in an if and fi of their own, say),
 // nothing tells the two apart and both stay. The line feed before it goes
@@ -117,7 +119,15 @@ if [ -n "$set_path" ]; then echo PATH >&5; fi
 // file the install made ($3 new) goes when it is empty again. At most a few
 // short records are read, each naming one of the two files by its name
 // alone: a damaged record without line feeds is not read on to its end.
-constexpr std::string_view убрать_по_записи = R"sh(drop_empty() {
+constexpr std::string_view убрать_по_записи = R"sh(ours_at() {
+  tail -c +$(($1 + 1)) "$r" | head -n 1 | bgrep -qx -e "$RE" && return 0
+  pl=$(tail -c +$(($1 + 1)) "$r" | head -n 1 | head -c 8192)
+  case $pl in 'export PATH="/'*':$PATH"') ;; *) return 1 ;; esac
+  pl=${pl#'export PATH="'}
+  pl=${pl%':$PATH"'}
+  [ -d "$BIN" ] && [ "$pl" -ef "$BIN" ]
+}
+drop_empty() {
   if [ -f "$r" ] && [ ! -L "$r" ] && [ ! -s "$r" ] && [ "$(st %h %l "$r")" = 1 ]; then rm -f "$r"; fi
 }
 take_out() {
@@ -127,7 +137,7 @@ take_out() {
   s=$z a=$2
   if [ "$3" = lf ]; then a=$((a + 1)); fi
   if [ "$a" -lt "$s" ] && { [ "$a" -eq 0 ] || [ "$(tail -c +"$a" "$r" | head -c 1 | wc -l)" -eq 1 ]; } &&
-    tail -c +$((a + 1)) "$r" | head -n 1 | bgrep -qx -e "$RE"; then
+    ours_at "$a"; then
     e=$(tail -c +$((a + 1)) "$r" | head -n 1 | wc -c) && e=$((a + e))
     if [ "$3" = lf ] && [ "$e" -eq "$s" ]; then a=$((a - 1)); fi
   else
@@ -179,15 +189,16 @@ constexpr std::string_view убрать_без_записи = R"sh(take_out_all(
 }
 )sh";
 
-// The variables the functions read: the home folder, the record, the line
-// and the two patterns.
+// The variables the functions read: the home folder, the record, the
+// folder, the line and the two patterns.
 std::string переменные(std::string_view папка, std::string_view bin) {
     const std::string свой_bin = нормализовать_папку(bin);
     const std::string папка_re = папка_в_регулярном(свой_bin);
-    return fmt::format("HOME_DIR=\"{}\"\nREC={}\nLINE={}\nFOLDER={}\nRE={}\n",
+    return fmt::format("HOME_DIR=\"{}\"\nREC={}\nBIN={}\nLINE={}\nFOLDER={}\nRE={}\n",
                        для_двойных_кавычек(домашняя_папка()),
                        в_одинарных_кавычках(путь_записи_файлов_запуска(папка)),
-                       в_одинарных_кавычках(строка_path(свой_bin)), в_одинарных_кавычках(папка_re),
+                       в_одинарных_кавычках(свой_bin), в_одинарных_кавычках(строка_path(свой_bin)),
+                       в_одинарных_кавычках(папка_re),
                        в_одинарных_кавычках("export PATH=\"" + папка_re + "/*:[$]PATH\""));
 }
 

@@ -74,6 +74,14 @@ TEST_F(ЗадачиПанели, ФайлыЗапускаПослеУстано�
          д, д},
         {"no start-up file at all", [] {}, д, д},
         {"a home with a slash at its end, then without", [] {}, д + "/", д},
+        {"a home by its own name, then through a link",
+         [&] {
+             if (!fs::exists(корень / "ссылка_на_дом")) {
+                 fs::create_directory_symlink(дом, корень / "ссылка_на_дом");
+             }
+             записать(дом / ".profile", "a=1");
+         },
+         д, (корень / "ссылка_на_дом").string()},
         {"an older installation's line in another spelling",
          [&] { записать(дом / ".profile", "a=1\nb=2"); }, д, д, true,
          [&] {
