@@ -41,11 +41,15 @@ std::string строка(std::string_view текст) {
 // its group. With $2 = 1 a sticky folder may be open to all, since what the
 // user or root keeps there cannot be taken away or renamed by others.
 //
-// `own` sets p to the folder $1 as the system finds it, links resolved, when
-// it and every folder above it pass: the tasks then use p, whose folders no
-// one else can change, rather than the path they were given. `own_file`
-// accepts a regular file there (not a link) that passes, and `own_tree` a
-// folder under which nothing is another user's or open to their writes.
+// `own` walks the path $1 part by part from the root and sets p to the
+// folder it leads to, links resolved, when every folder on the way passes
+// and every link met is the user's or root's: another user's link, even in
+// a sticky folder, could lead anywhere its owner likes, a folder of the
+// user's own with someone else's files included. The tasks then use p, in
+// which no one else can change anything, rather than the path they were
+// given. `own_file` accepts a regular file there (not a link) that passes,
+// and `own_tree` a folder under which nothing is another user's or open to
+// their writes.
 constexpr std::string_view функции_владельца = R"sh(u=$(id -u)
 closed() {
   set -- "$(st '%u %a' '%u %Mp%Lp' "$1")" "$2"
@@ -58,17 +62,31 @@ closed() {
   fi
 }
 own() {
-  p=$(CDPATH= cd -P -- "$1" 2>/dev/null && pwd -P && echo .) || return 1
-  p=${p%.}
-  p=${p%?}
-  q=$p x=0
-  while closed "$q" "$x"; do
-    if [ "$q" = / ]; then return 0; fi
-    q=${q%/*}
-    q=${q:-/}
-    x=1
+  case $1 in /*) ow=$1 ;; *) ow=$(pwd -P)/$1 || return 1 ;; esac
+  p=/ oh=0
+  closed / 1 || return 1
+  while [ -n "$ow" ]; do
+    oc=${ow%%/*}
+    ow=${ow#"$oc"}
+    ow=${ow#/}
+    case $oc in
+      ''|.) continue ;;
+      ..) p=${p%/*}; p=${p:-/}; continue ;;
+    esac
+    on=${p%/}/$oc
+    if [ -L "$on" ]; then
+      oh=$((oh + 1))
+      [ $oh -le 40 ] && ol=$(readlink "$on") && [ -n "$ol" ] || return 1
+      case $(st %u %u "$on") in "$u"|0) ;; *) return 1 ;; esac
+      case $ol in /*) p=/ ;; esac
+      ow=$ol/$ow
+    elif [ -d "$on" ] && closed "$on" 1; then
+      p=$on
+    else
+      return 1
+    fi
   done
-  return 1
+  closed "$p" 0
 }
 own_file() { [ -f "$1" ] && [ ! -L "$1" ] && closed "$1" 0; }
 own_tree() {
@@ -118,7 +136,11 @@ std::string в_одинарных_кавычках(std::string_view текст) 
 
 std::string определить_папку_панели() {
     if (!глобальная_папка_программы.empty()) {
-        return строка("PANEL_DIR=" + в_одинарных_кавычках(глобальная_папка_программы));
+        // The program's own folder as the system finds it, whatever link
+        // the panel was started through.
+        const std::string папка = в_одинарных_кавычках(глобальная_папка_программы);
+        return строка("PANEL_DIR=$(CDPATH= cd -P -- " + папка +
+                      " 2>/dev/null && pwd -P) || PANEL_DIR=" + папка);
     }
     return строка("PANEL_DIR=''") + строка("for n in Vokra-Panel крамина_unix крамина_linux; do") +
            строка("  for p in $(pgrep -u \"$(id -u)\" -x $n 2>/dev/null); do") +
@@ -230,14 +252,16 @@ std::string тело_документации() {
 
 std::string тело_выбора_папки() {
     const std::string заголовок(сообщения::ЗАГОЛОВОК_ВЫБОРА_ПАПКИ);
+    const std::string в_ответ = fmt::format(" | head -c {} >&5", НАИБОЛЬШИЙ_ОТВЕТ_ЗАДАЧИ);
     return строка("if command -v osascript >/dev/null 2>&1; then") +
            строка("  osascript -e 'POSIX path of (choose folder with prompt \"" + заголовок +
-                  "\")' | sed 's#/*$##'") +
+                  "\")' | sed 's#/*$##'" + в_ответ) +
            строка("elif command -v zenity >/dev/null 2>&1; then") +
            строка("  zenity --file-selection --directory --title=" +
-                  в_одинарных_кавычках(заголовок)) +
+                  в_одинарных_кавычках(заголовок) + в_ответ) +
            строка("elif command -v kdialog >/dev/null 2>&1; then") +
-           строка("  kdialog --getexistingdirectory " + в_одинарных_кавычках(домашняя_папка())) +
+           строка("  kdialog --getexistingdirectory " + в_одинарных_кавычках(домашняя_папка()) +
+                  в_ответ) +
            строка("else") +
            строка("  echo " + в_одинарных_кавычках(сообщения::НЕТ_ПРОГРАММЫ_ВЫБОРА) + "; exit 1") +
            строка("fi");

@@ -48,6 +48,8 @@ std::string тело_обновлений();
 // Finds the README under the same rule as the install's sources and writes
 // its path, with a line feed, to descriptor 5; the panel opens it.
 std::string тело_документации();
+// The picker prints the chosen folder to descriptor 5, up to the bound of a
+// reply, and its warnings to the log.
 std::string тело_выбора_папки();
 
 // The web page of the latest release.

@@ -21,8 +21,10 @@ namespace {
 // own regular file that the name still leads to.
 //
 // A run killed while writing r in place leaves r's old text whole beside it
-// in r.vokra_old, which `restore` puts back; copies of a killed run that
-// were not whole yet are named r.vokra_tmp.* and go.
+// in r.vokra_old, which `restore` puts back when r still holds what that run
+// left there: the start of the old text or of the new one, whose copy is
+// r.vokra_tmp.*. A text that r got since is the user's and stays, and so
+// does the old one beside it. The copies of a killed run go.
 //
 // `put` puts the text of the copy $t in place of r's. When r has no other
 // name and the copy could be given r's group and mode, the copy is renamed
@@ -45,10 +47,15 @@ mine() {
   [ -f "$r" ] && [ ! -L "$r" ] && [ "$r" -ef "$1" ] && [ -O "$r" ]
 }
 restore() {
-  rm -f "$r".vokra_tmp.??????
-  if [ -f "$r.vokra_old" ] && [ ! -L "$r.vokra_old" ] && [ -O "$r.vokra_old" ]; then
-    cat "$r.vokra_old" > "$r" && rm -f "$r.vokra_old"
+  if [ -f "$r.vokra_old" ] && [ ! -L "$r.vokra_old" ] && [ -O "$r.vokra_old" ] && size "$r"; then
+    for v in "$r.vokra_old" "$r".vokra_tmp.??????; do
+      if [ -f "$v" ] && head -c "$z" "$v" | cmp -s - "$r"; then
+        cat "$r.vokra_old" > "$r" && rm -f "$r.vokra_old"
+        break
+      fi
+    done
   fi
+  rm -f "$r".vokra_tmp.??????
 }
 put() {
   if [ "$(st %h %l "$r")" = 1 ] && chgrp -- "$(st %g %g "$r")" "$t" 2>/dev/null &&
@@ -102,12 +109,25 @@ if [ -n "$set_path" ]; then echo PATH >&5; fi
 )sh";
 
 // The uninstall's side, from the record: the line is looked for first where
-// the install appended it ($2, after its own line feed when $3 is lf), then
-// as the first line that is the PATH line; the line feed before it goes too
-// when the install put it there and the line is still the last; and a file
-// the install made ($3 new) goes when it is empty again. At most a few
-// records are read, each naming one of the two files by its name alone.
-constexpr std::string_view убрать_по_записи = R"sh(drop_empty() {
+// the install appended it ($2, after its own line feed when $3 is lf), as
+// the PATH line for the folder in any spelling, through links too (a home
+// reached by another name: the folder is still there to compare); then,
+// when the text before it changed, as the one line that is the PATH line:
+// if the user wrote that line too (in an if and fi of their own, say),
+// nothing tells the two apart and both stay. The line feed before it goes
+// too when the install put it there and the line is still the last; and a
+// file the install made ($3 new) goes when it is empty again. At most a few
+// short records are read, each naming one of the two files by its name
+// alone: a damaged record without line feeds is not read on to its end.
+constexpr std::string_view убрать_по_записи = R"sh(ours_at() {
+  tail -c +$(($1 + 1)) "$r" | head -n 1 | bgrep -qx -e "$RE" && return 0
+  pl=$(tail -c +$(($1 + 1)) "$r" | head -n 1 | head -c 8192)
+  case $pl in 'export PATH="/'*':$PATH"') ;; *) return 1 ;; esac
+  pl=${pl#'export PATH="'}
+  pl=${pl%':$PATH"'}
+  [ -d "$BIN" ] && [ "$pl" -ef "$BIN" ]
+}
+drop_empty() {
   if [ -f "$r" ] && [ ! -L "$r" ] && [ ! -s "$r" ] && [ "$(st %h %l "$r")" = 1 ]; then rm -f "$r"; fi
 }
 take_out() {
@@ -117,12 +137,12 @@ take_out() {
   s=$z a=$2
   if [ "$3" = lf ]; then a=$((a + 1)); fi
   if [ "$a" -lt "$s" ] && { [ "$a" -eq 0 ] || [ "$(tail -c +"$a" "$r" | head -c 1 | wc -l)" -eq 1 ]; } &&
-    tail -c +$((a + 1)) "$r" | head -n 1 | bgrep -qx -e "$RE"; then
+    ours_at "$a"; then
     e=$(tail -c +$((a + 1)) "$r" | head -n 1 | wc -c) && e=$((a + e))
     if [ "$3" = lf ] && [ "$e" -eq "$s" ]; then a=$((a - 1)); fi
   else
-    k=$(bgrep -nx -e "$RE" "$r" | head -n 1)
-    k=${k%%:*}
+    k=''
+    if [ "$(bgrep -cx -e "$RE" "$r")" = 1 ]; then k=$(bgrep -nx -e "$RE" "$r"); k=${k%%:*}; fi
     if [ -z "$k" ]; then
       if [ "$3" = new ]; then drop_empty; fi
       return 0
@@ -135,7 +155,7 @@ take_out() {
   return 0
 }
 if [ -f "$REC" ] && [ ! -L "$REC" ] && [ -O "$REC" ]; then
-  head -n 8 "$REC" | while read -r n o w; do
+  head -c 1024 "$REC" | head -n 8 | while read -r n o w; do
     case $n in .profile|.zshrc) ;; *) continue ;; esac
     case $o in ''|*[!0-9]*|????????????*) continue ;; esac
     take_out "$HOME_DIR/$n" "$o" "$w"
@@ -169,15 +189,16 @@ constexpr std::string_view убрать_без_записи = R"sh(take_out_all(
 }
 )sh";
 
-// The variables the functions read: the home folder, the record, the line
-// and the two patterns.
+// The variables the functions read: the home folder, the record, the
+// folder, the line and the two patterns.
 std::string переменные(std::string_view папка, std::string_view bin) {
     const std::string свой_bin = нормализовать_папку(bin);
     const std::string папка_re = папка_в_регулярном(свой_bin);
-    return fmt::format("HOME_DIR=\"{}\"\nREC={}\nLINE={}\nFOLDER={}\nRE={}\n",
+    return fmt::format("HOME_DIR=\"{}\"\nREC={}\nBIN={}\nLINE={}\nFOLDER={}\nRE={}\n",
                        для_двойных_кавычек(домашняя_папка()),
                        в_одинарных_кавычках(путь_записи_файлов_запуска(папка)),
-                       в_одинарных_кавычках(строка_path(свой_bin)), в_одинарных_кавычках(папка_re),
+                       в_одинарных_кавычках(свой_bin), в_одинарных_кавычках(строка_path(свой_bin)),
+                       в_одинарных_кавычках(папка_re),
                        в_одинарных_кавычках("export PATH=\"" + папка_re + "/*:[$]PATH\""));
 }
 

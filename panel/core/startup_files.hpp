@@ -10,7 +10,8 @@
 // every file back byte for byte and never take a line the user wrote. A
 // file is changed only when it is the user's own regular file, and keeps
 // its links, mode and group; a kill at any moment leaves its old or its new
-// text in it, or the old one beside it for the next run to put back.
+// text in it, or the old one beside it for the next run to put back unless
+// the file was written since.
 
 #include <string>
 #include <string_view>

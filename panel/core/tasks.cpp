@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -42,9 +41,6 @@ constexpr std::size_t наибольший_записанный_лог = std::si
 // never holds up the frame loop; once the task has written its marker, one
 // go takes in all it printed.
 constexpr std::size_t вывод_за_опрос = std::size_t{1} << 20;
-
-// A reply is a path or a word.
-constexpr std::size_t наибольший_ответ = std::size_t{64} << 10;
 
 // The package listing keeps of each line what a table cell can show: a
 // detail line's prefix (under 32 bytes) and СИМВОЛОВ_В_СТРОКЕ_ОКНА characters
@@ -97,11 +93,13 @@ void дождаться_закончившихся(ФайлыЗадач& фай�
     std::erase_if(файлы.не_дождались, дождаться_если_закончился);
 }
 
-// Lets the current task go: its group is ended first when `закончить`, and
-// its shell is waited for later when it was not yet.
-void отпустить_задачу(ФайлыЗадач& файлы, bool закончить) {
+// Lets the current task go, its whole group ended first: whatever it left
+// running would hold its descriptors and outlive the panel. What is opened
+// for the user runs apart (`открыть_для_пользователя`). Its shell is waited
+// for later when it could not be yet.
+void отпустить_задачу(ФайлыЗадач& файлы) {
     const pid_t лидер = std::exchange(файлы.задача.лидер, 0);
-    if (лидер > 0 && !(закончить ? закончить_группу(лидер) : дождаться_если_закончился(лидер))) {
+    if (лидер > 0 && !закончить_группу(лидер)) {
         файлы.не_дождались.push_back(лидер);
     }
     файлы.задача = ИдущаяЗадача{};
@@ -110,7 +108,7 @@ void отпустить_задачу(ФайлыЗадач& файлы, bool за
 // At the panel's end: the running task's whole group goes, and the folders.
 void закончить_все(ФайлыЗадач& файлы) {
     if (файлы.задача.лидер > 0) {
-        отпустить_задачу(файлы, true);
+        отпустить_задачу(файлы);
     }
     дождаться_закончившихся(файлы);
     убрать_папки_задач(файлы.папки);
@@ -165,7 +163,8 @@ std::string прочитать_ответ() {
     if (!ответ.открыт()) {
         return {};
     }
-    std::string текст = прочитать_начало_открытого(ответ.номер, наибольший_ответ).value_or("");
+    std::string текст =
+        прочитать_начало_открытого(ответ.номер, НАИБОЛЬШИЙ_ОТВЕТ_ЗАДАЧИ).value_or("");
     if (окончивается_на(текст, "\n")) {
         текст.pop_back();
     }
@@ -194,22 +193,6 @@ tl::expected<std::string, int> прочитать_json() {
 void сообщить(СостояниеПриложения& состояние, std::int64_t вариант, std::string_view заголовок,
               std::string_view текст) {
     открыть_диалог(состояние, диалоги::СООБЩЕНИЕ, вариант, заголовок, текст);
-}
-
-// The folder that the picker printed: its first line that begins with "/",
-// exactly as printed but for the line feed that ends it and the slashes at
-// its end. Warnings that a picker writes on its error stream share the log
-// and never begin with "/".
-std::optional<std::string> выбранная_папка(std::string_view лог) {
-    for (std::size_t начало = 0; начало < лог.size();) {
-        const std::size_t конец = std::min(лог.find('\n', начало), лог.size());
-        const std::string_view строка = лог.substr(начало, конец - начало);
-        if (начинается_с(строка, "/")) {
-            return нормализовать_папку(строка);
-        }
-        начало = конец + 1;
-    }
-    return std::nullopt;
 }
 
 struct ПрименитьРешение {
@@ -243,17 +226,19 @@ bool папка_годится(СостояниеПриложения& сост�
     return true;
 }
 
-// The chosen folder is taken as the picker printed it: a name that cannot
-// stand in a PATH line is refused, never trimmed into another folder, and
-// one that is no folder leaves the old one as a cancel does.
+// The chosen folder is taken as the picker printed it, in the reply apart
+// from the warnings in the log, with only its final line feed and the
+// slashes at its end removed: a name that cannot stand in a PATH line, a
+// line feed inside it among them, is refused, never cut into another
+// folder; one that is no folder leaves the old one as a cancel does.
 void завершить_выбор_папки(СостояниеПриложения& состояние, std::int64_t результат) {
-    const auto лог = результат == 0 ? прочитать_лог() : tl::unexpected(0);
-    const auto папка = лог ? выбранная_папка(*лог) : std::nullopt;
-    if (папка && !папка_годится(состояние, *папка)) {
+    const std::string ответ = результат == 0 ? прочитать_ответ() : std::string();
+    const std::string папка = нормализовать_папку(ответ);
+    if (!ответ.empty() && !папка_годится(состояние, папка)) {
         return;
     }
-    if (папка && это_папка(*папка)) {
-        состояние.папка_установки = нормализовать_папку(*папка + "/.vokra");
+    if (!ответ.empty() && это_папка(папка)) {
+        состояние.папка_установки = нормализовать_папку(папка + "/.vokra");
         состояние.установлена = вокра_уже_установлена(состояние.папка_установки);
     }
     открыть_диалог_установки(состояние);
@@ -358,7 +343,7 @@ bool запустить_задачу(СостояниеПриложения& с�
     ФайлыЗадач& файлы = файлы_задач();
     дождаться_закончившихся(файлы);
     if (файлы.задача.лидер > 0) {
-        отпустить_задачу(файлы, true);  // only one task runs at a time
+        отпустить_задачу(файлы);  // only one task runs at a time
     }
     const auto папка = открыть_папку_задач(файлы.папки);
     if (!папка) {
@@ -446,16 +431,9 @@ void завершить_задачу(СостояниеПриложения& с�
     состояние.вид_задачи = 0;
     состояние.текст_статуса.clear();
     ФайлыЗадач& файлы = файлы_задач();
-    // A task given up is ended with all it started; one that wrote its
-    // marker keeps what it left running, such as a document viewer.
-    const bool брошена = результат == -1;
-    if (брошена) {
-        отпустить_задачу(файлы, true);
-    }
+    // The outcome is read first from the task's own descriptors.
     показать_итог(состояние, вид, результат);
-    if (!брошена) {
-        отпустить_задачу(файлы, false);
-    }
+    отпустить_задачу(файлы);
     ++файлы.номер;
 }
 

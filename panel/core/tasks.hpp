@@ -7,8 +7,9 @@
 // task's log, up to the log's bound.
 // Task files live in a private folder that is checked before each task and
 // made anew when it is no longer the panel's own, and each task has a number
-// of its own. A task given up after the time-out is ended with everything it
-// started, and so is the running one when the panel ends.
+// of its own. A task is ended with everything it started once it is over:
+// when it wrote its marker, when it is given up after the time-out, and when
+// the panel ends while it runs.
 
 #include <cstdint>
 #include <string>
@@ -22,6 +23,10 @@ namespace vokra::panel {
 // "json", in the private folder as checked now. Empty when no private folder
 // can be made.
 std::string файл_задачи(std::string_view суффикс);
+
+// A task's reply (what it tells the panel beside its status, through its
+// descriptor 5) is read up to this many bytes: a path or a word.
+inline constexpr std::size_t НАИБОЛЬШИЙ_ОТВЕТ_ЗАДАЧИ = std::size_t{64} << 10;
 
 // One guarded line of a body: step + " || exit 1\n".
 std::string с_проверкой(std::string_view шаг);

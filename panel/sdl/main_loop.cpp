@@ -42,18 +42,35 @@ bool драйвер_без_экрана() {
 // A signal that would end the panel ends it as closing its window does, so
 // that its task ends with it and its task folder goes: the task's process
 // group is not the panel's, and a hang-up (the terminal the panel was
-// started from closed) or Ctrl-\ (QUIT) does not reach it. SDL already does so for
-// INT and TERM. A signal that the panel was started ignoring (nohup, or INT
-// and QUIT for a job a script starts in the background) stays ignored.
+// started from closed) or Ctrl-\ (QUIT) does not reach it. INT and TERM are
+// among them, as SDL leaves them alone when told to (SDL_NO_SIGNAL_HANDLERS),
+// and so is every real-time signal. A signal that the panel was started
+// ignoring (nohup, or INT and QUIT for a job a script starts in the
+// background) stays ignored.
 constexpr int сигналы_конца[] = {
-    SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+    SIGHUP,    SIGINT,  SIGQUIT,   SIGPIPE, SIGALRM, SIGTERM,
+    SIGUSR1,   SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
 #ifdef SIGPWR
     SIGPWR,
 #endif
 #ifdef SIGIO
     SIGIO,
 #endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
 };
+
+// The signals of a fault, which it raises again as soon as the handler
+// returns: their handler goes as it runs, so that a real fault still ends
+// the panel at once, and only one sent from outside ends it as closing does.
+constexpr int сигналы_сбоя[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 
 volatile std::sig_atomic_t пришёл_сигнал_конца = 0;
 
@@ -61,16 +78,29 @@ void при_сигнале_конца(int) {
     пришёл_сигнал_конца = 1;
 }
 
+void ждать_сигнала(int сигнал, int флаги) {
+    struct sigaction прежнее {};
+    if (::sigaction(сигнал, nullptr, &прежнее) != 0 || прежнее.sa_handler == SIG_IGN) {
+        return;
+    }
+    struct sigaction обработчик {};
+    обработчик.sa_handler = при_сигнале_конца;
+    обработчик.sa_flags = флаги;
+    sigemptyset(&обработчик.sa_mask);
+    ::sigaction(сигнал, &обработчик, nullptr);
+}
+
 void ждать_сигналов_конца() {
     for (const int сигнал : сигналы_конца) {
-        struct sigaction прежнее {};
-        if (::sigaction(сигнал, nullptr, &прежнее) == 0 && прежнее.sa_handler == SIG_IGN) {
-            continue;
-        }
-        struct sigaction обработчик {};
-        обработчик.sa_handler = при_сигнале_конца;
-        sigemptyset(&обработчик.sa_mask);
-        ::sigaction(сигнал, &обработчик, nullptr);
+        ждать_сигнала(сигнал, 0);
+    }
+#ifdef SIGRTMIN
+    for (int сигнал = SIGRTMIN; сигнал <= SIGRTMAX; ++сигнал) {
+        ждать_сигнала(сигнал, 0);
+    }
+#endif
+    for (const int сигнал : сигналы_сбоя) {
+        ждать_сигнала(сигнал, SA_RESETHAND);
     }
 }
 

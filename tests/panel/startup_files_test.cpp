@@ -1,5 +1,7 @@
 // Install followed by uninstall gives every start-up file back as it was:
 // its bytes, links, mode and group, and no file the install made.
+#include "panel/core/startup_files.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +54,9 @@ TEST_F(ЗадачиПанели, ФайлыЗапускаПослеУстано�
         bool path = true;                         // a file names the folder once installed
         // What an older install did instead, without a record.
         std::function<void()> старая_установка = nullptr;
+        // What changes after the install, which the uninstall then leaves as
+        // it is.
+        std::function<void()> правка = nullptr;
     };
     const std::string д = дом.string();
     const std::vector<Случай> случаи = {
@@ -69,6 +74,14 @@ TEST_F(ЗадачиПанели, ФайлыЗапускаПослеУстано�
          д, д},
         {"no start-up file at all", [] {}, д, д},
         {"a home with a slash at its end, then without", [] {}, д + "/", д},
+        {"a home by its own name, then through a link",
+         [&] {
+             if (!fs::exists(корень / "ссылка_на_дом")) {
+                 fs::create_directory_symlink(дом, корень / "ссылка_на_дом");
+             }
+             записать(дом / ".profile", "a=1");
+         },
+         д, (корень / "ссылка_на_дом").string()},
         {"an older installation's line in another spelling",
          [&] { записать(дом / ".profile", "a=1\nb=2"); }, д, д, true,
          [&] {
@@ -100,13 +113,36 @@ TEST_F(ЗадачиПанели, ФайлыЗапускаПослеУстано�
              }
          },
          д, д},
+        {"the old text that a killed uninstall left beside .profile, edited since",
+         [&] {
+             записать(дом / ".profile", "a=1\nalias z=1\n");
+             записать(дом / ".profile.vokra_old", "a=1\n" + строка_для(дом));
+         },
+         д, д},
+        {"the user's own line in if and fi put above the install's line afterwards",
+         [&] {
+             записать(дом / ".profile", "a=1\n");
+             записать(дом / ".zshrc", "b=2\n");
+         },
+         д, д, true, nullptr,
+         [&] {
+             записать(дом / ".zshrc", "if [ -d \"$HOME/.vokra\" ]; then\n" + строка_для(дом) +
+                                          "fi\n" + прочитать(дом / ".zshrc"));
+         }},
+        {"a damaged record, 256 MiB without a line feed after its lines",
+         [&] { записать(дом / ".profile", "a=1\n"); }, д, д, true, nullptr,
+         [&] {
+             fs::resize_file(путь_записи_файлов_запуска(д + "/.vokra"),
+                             fs::file_size(путь_записи_файлов_запуска(д + "/.vokra")) +
+                                 (std::uintmax_t{256} << 20));
+         }},
     };
     for (const Случай& случай : случаи) {
         SCOPED_TRACE(случай.что);
         fs::remove_all(дом);
         fs::create_directories(дом);
         случай.приготовить();
-        const auto было = снимок(дом);
+        auto было = снимок(дом);
         ::setenv("HOME", случай.дом_установки.c_str(), 1);
         состояние.папка_установки = папка_установки_по_умолчанию();
         const std::string D = состояние.папка_установки;
@@ -119,6 +155,15 @@ TEST_F(ЗадачиПанели, ФайлыЗапускаПослеУстано�
             EXPECT_EQ(где.find(строка_для(дом)) != std::string::npos, случай.path) << где;
             if (fs::exists(дом / "dotfiles")) {
                 EXPECT_EQ(прочитать(дом / "dotfiles" / "profile"), прочитать(дом / ".profile"));
+            }
+        }
+        if (случай.правка) {
+            auto до_правки = снимок(дом);
+            случай.правка();
+            for (const auto& [имя, запись] : снимок(дом)) {
+                if (до_правки[имя] != запись) {
+                    было[имя] = запись;
+                }
             }
         }
         ::setenv("HOME", случай.дом_удаления.c_str(), 1);

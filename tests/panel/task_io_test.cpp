@@ -41,6 +41,8 @@ TEST_F(ЗадачиПанели, ПапкаИзВыбораКакНапечат�
         {"a space after an existing folder's name", п + " ", прежняя, ""},
         {"a tab and more after it", п + "\tnew", прежняя, неподходящая + п + "\tnew"},
         {"a carriage return before the line feed", п + "\r", прежняя, неподходящая + п + "\r"},
+        {"a line feed inside, an existing folder's name before it", п + "\nnew", прежняя,
+         неподходящая + п + "\nnew"},
         {"a folder whose name ends in a space", п + " ", п + " /.vokra", "", true},
         {"slashes doubled and at the end", корень.string() + "//proj//", п + "/.vokra", ""},
     };
@@ -127,7 +129,7 @@ TEST_F(ЗадачиПанели, ОткрытоеДляПользователя�
 // A task that prints far past the log's bound, ending or without end: the
 // log stops at 8 MiB, the task is not held up by it, and an endless one is
 // ended with the time-out's text. A release answer stops at 16 MiB and
-// counts as no answer.
+// counts as no answer; a picker's answer stops at 64 KiB and is refused.
 TEST_F(ЗадачиПанели, ЗаписиЗадачиОграничены) {
     constexpr std::uintmax_t предел = std::uintmax_t{8} << 20;
     const auto размер_лога = [] { return fs::file_size(файл_задачи("log")); };
@@ -158,6 +160,13 @@ TEST_F(ЗадачиПанели, ЗаписиЗадачиОграничены) {
     ожидать_диалог(1, "Нет связи с GitHub",
                    "Не удалось выполнить запрос. Проверь интернет и наличие curl в системе.");
     EXPECT_LE(fs::file_size(json), std::uintmax_t{16} << 20);
+
+    записать(запись / "picker_endless", "");
+    ::setenv("VOKRA_TEST_PICKED", рабочая.c_str(), 1);
+    const fs::path выбор = файл_задачи("reply");
+    выполнить(виды_задач::ВЫБОР_ПАПКИ, тело_выбора_папки());
+    EXPECT_EQ(fs::file_size(выбор), std::uintmax_t{64} << 10);
+    EXPECT_EQ(состояние.заголовок_диалога, "Неподходящая папка");
 }
 
 }  // namespace

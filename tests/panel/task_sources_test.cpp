@@ -47,6 +47,13 @@ TEST_F(ЗадачиПанели, ИсточникиТолькоИзСвоихП�
         std::function<void(const std::string& D)> проверить;
     };
     const std::string не_найден = "Не найден запустить. Панель запущена из: " + панель.string();
+    // Another user's link one level up that leads to a folder of the user's
+    // own: the link's owner chooses what it leads to.
+    const auto ссылка_на_свою = [&](const fs::path& файл) {
+        положить(корень / "своя" / файл, "#!/bin/sh\n", 0);
+        fs::create_directory_symlink(корень / "своя", общая / "Resources");
+        ASSERT_EQ(::lchown((общая / "Resources").c_str(), другой, другой), 0);
+    };
     const std::vector<Случай> случаи = {
         {"a compiler planted one level up",
          [&] { подбросить(общая / "Resources" / "bin" / "запустить", чужой_компилятор); }, true,
@@ -70,6 +77,12 @@ TEST_F(ЗадачиПанели, ИсточникиТолькоИзСвоихП�
          }},
         {"a README planted one level up",
          [&] { подбросить(общая / "Resources" / "README.md", "# чужой\n"); }, false,
+         "Файла README.md нет ни рядом с панелью, ни в папке проекта.", nullptr},
+        {"a compiler of the user's own reached through another user's link one level up",
+         [&] { ссылка_на_свою("bin/запустить"); }, true, не_найден,
+         [](const std::string& D) { EXPECT_FALSE(fs::exists(D + "/bin")); }},
+        {"a README of the user's own reached through another user's link one level up",
+         [&] { ссылка_на_свою("README.md"); }, false,
          "Файла README.md нет ни рядом с панелью, ни в папке проекта.", nullptr},
         {"the panel reached through another user's link in the shared folder",
          [&] {

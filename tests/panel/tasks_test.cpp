@@ -318,8 +318,9 @@ TEST_F(ЗадачиПанели, УдалениеУбитоеНаЛюбомШа�
             "fi\n  echo $$ > '" +
             метка.string() + "'; exec sleep 600\nfi\nexec \"${0##*/}\" \"$@\"\n");
     fs::permissions(корень / "застревающий", fs::perms::owner_all);
-    for (const char* инструмент : {"cat", "chgrp", "chmod", "cp", "dd", "dirname", "grep", "head",
-                                   "mktemp", "mv", "readlink", "rm", "sed", "stat", "tail", "wc"}) {
+    for (const char* инструмент :
+         {"cat", "chgrp", "chmod", "cmp", "cp", "dd", "dirname", "grep", "head", "mktemp", "mv",
+          "readlink", "rm", "sed", "stat", "tail", "wc"}) {
         fs::create_symlink(корень / "застревающий", стоп / инструмент);
     }
     const auto файлы_как = [&](bool новые) {
@@ -456,31 +457,43 @@ TEST_F(ЗадачиПанели, ПапкаЗадачПроверяетсяПе�
     }
 }
 
-// A task given up after the time-out, and the task running when the panel
-// ends, end with everything they started, a child that ignores TERM among
-// them; no task keeps a descriptor of the panel's, and the release request
-// gives up on its own before the panel would.
+// A task given up after the time-out, the task running when the panel
+// ends, and a task that wrote its marker end with everything they started,
+// a child that ignores TERM among them; no task keeps a descriptor of the
+// panel's, and the release request gives up on its own before the panel
+// would.
 TEST_F(ЗадачиПанели, НичегоНеПереживаетПанель) {
     const fs::path номера = корень / "номера";
     const std::string в_номера = " >> '" + номера.string() + "'\n";
-    const std::string тело = "(trap '' TERM; while :; do sleep 1; done) & echo $!" + в_номера +
-                             "sleep 600 & echo $!" + в_номера + "while :; do echo '  x'; done\n";
+    const std::string начало = "(trap '' TERM; while :; do sleep 1; done) & echo $!" + в_номера +
+                               "sleep 600 & echo $!" + в_номера;
+    const std::string без_конца = "while :; do echo '  x'; done\n";
     struct Случай {
         const char* как;
         void (*закончить)(СостояниеПриложения& состояние);
+        std::string конец;  // the body's last line
     };
     const std::vector<Случай> случаи = {
-        {"given up", [](СостояниеПриложения& с) { завершить_задачу(с, -1); }},
+        {"given up", [](СостояниеПриложения& с) { завершить_задачу(с, -1); }, без_конца},
         {"the panel ends",
          [](СостояниеПриложения& с) {
              закончить_задачи();
              с.вид_задачи = 0;
-         }},
+         },
+         без_конца},
+        {"its marker written, then the panel ends",
+         [](СостояниеПриложения& с) {
+             std::int64_t итог = -2;
+             ASSERT_TRUE(дождаться([&] { return (итог = проверить_метку()) != -2; }));
+             завершить_задачу(с, итог);
+             закончить_задачи();
+         },
+         "exit 0\n"},
     };
     for (const Случай& случай : случаи) {
         SCOPED_TRACE(случай.как);
         fs::remove(номера);
-        начать_задачу_или_ошибка(состояние, виды_задач::ПАКЕТЫ, тело, "идёт");
+        начать_задачу_или_ошибка(состояние, виды_задач::ПАКЕТЫ, начало + случай.конец, "идёт");
         ASSERT_TRUE(дождаться([&] {
             const std::string текст = прочитать(номера);
             return std::count(текст.begin(), текст.end(), '\n') == 2;

@@ -233,15 +233,20 @@ signal_ends_panel HUP "$(cat "$record/endless.pid")"
 
 # A panel started from a terminal ends on Ctrl-\ (QUIT) the same way, here
 # while its folder picker waits; a job that a script starts in the
-# background ignores QUIT, so it is reset for this panel.
+# background ignores QUIT, so it is reset for this panel. So do TERM when
+# SDL is told to leave signals alone, and a real-time signal.
 : > "$record/picker_waits"
-start_panel "$cwd" env --default-signal=QUIT ./vokra-panel
-expect_pixel 175 225 "$GREEN" "install button in the second panel"
-click 280 225
-expect_pixel 300 260 "$DIALOG_BOX" "install dialog in the second panel"
-click 356 449
-expect_line "$record/picker.pid" '^[0-9]'
-signal_ends_panel QUIT "$(cat "$record/picker.pid")"
+for case in QUIT:--default-signal=QUIT TERM:SDL_NO_SIGNAL_HANDLERS=1 RTMIN+1:; do
+    signal=${case%%:*}
+    rm -f "$record/picker.pid"
+    start_panel "$cwd" env ${case#*:} ./vokra-panel
+    expect_pixel 175 225 "$GREEN" "install button in the panel for $signal"
+    click 280 225
+    expect_pixel 300 260 "$DIALOG_BOX" "install dialog in the panel for $signal"
+    click 356 449
+    expect_line "$record/picker.pid" '^[0-9]'
+    signal_ends_panel "$signal" "$(cat "$record/picker.pid")"
+done
 for viewer in $(cat "$record/viewer.pids"); do
     gone "$viewer" && fail "the viewer $viewer ended with the panel"
 done
