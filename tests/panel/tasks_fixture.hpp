@@ -36,10 +36,10 @@ inline std::string прочитать(const fs::path& путь) {
     return прочитать_файл(путь.string()).value_or("<нет файла>");
 }
 
-// Waits up to ten seconds for the condition to hold.
+// Waits up to `секунд` seconds for the condition to hold.
 template <typename Условие>
-inline bool дождаться(Условие условие) {
-    for (int шаг = 0; шаг < 500 && !условие(); ++шаг) {
+inline bool дождаться(Условие условие, int секунд = 10) {
+    for (int шаг = 0; шаг < секунд * 50 && !условие(); ++шаг) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return условие();

@@ -309,11 +309,15 @@ TEST_F(ЗадачиПанели, УдалениеУбитоеНаЛюбомШа�
     fs::create_symlink(цель, дом / ".zshrc");
     записать(дом / ".profile", профиль_до);
     fs::create_hard_link(дом / ".profile", дом / "второе_имя");
+    // The tools of a pipeline run at once: the count is taken under a lock,
+    // so that every call has a number of its own.
     записать(
         корень / "застревающий",
-        "#!/bin/sh\nPATH=${PATH#*:}\nn=$(($(cat '" + счёт.string() +
-            "' 2>/dev/null || echo 0) + 1))\necho $n > '" + счёт.string() +
-            "'\nif [ $n -eq \"$VOKRA_TEST_STALL_AT\" ]; then\n"
+        "#!/bin/sh\nPATH=${PATH#*:}\nn=$(flock '" + счёт.string() +
+            ".lock' sh -c 'n=$(($(cat \"$1\" 2>/dev/null || echo 0) + 1)); echo $n > "
+            "\"$1\"; echo $n' sh '" +
+            счёт.string() +
+            "')\nif [ $n -eq \"$VOKRA_TEST_STALL_AT\" ]; then\n"
             "  if [ \"$VOKRA_TEST_STALL_HOW\" = part ]; then \"${0##*/}\" \"$@\" | head -c 64; "
             "fi\n  echo $$ > '" +
             метка.string() + "'; exec sleep 600\nfi\nexec \"${0##*/}\" \"$@\"\n");
@@ -349,10 +353,14 @@ TEST_F(ЗадачиПанели, УдалениеУбитоеНаЛюбомШа�
 
                 начать_задачу_или_ошибка(состояние, виды_задач::УДАЛЕНИЕ, тело_удаления(D), "идёт");
                 std::int64_t итог = -2;
-                ASSERT_TRUE(дождаться([&] {
-                    итог = проверить_метку();
-                    return итог != -2 || окончивается_на(прочитать(метка), "\n");
-                }));
+                // A step runs some fifty tools through the stand-in: on a
+                // loaded machine that can take longer than the usual wait.
+                ASSERT_TRUE(дождаться(
+                    [&] {
+                        итог = проверить_метку();
+                        return итог != -2 || окончивается_на(прочитать(метка), "\n");
+                    },
+                    60));
                 ::setenv("PATH", path_с_подставными().c_str(), 1);
                 if (итог != -2) {
                     завершить_задачу(состояние, итог);
