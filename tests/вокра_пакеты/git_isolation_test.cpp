@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <functional>
 
 #include "local_server.hpp"
@@ -357,6 +358,26 @@ TEST_F(ИзоляцияGit, НиОдинGitНеЖдётВечно) {
     EXPECT_EQ(прочитать(проект / "пакеты" / "м" / "медленный.код"), std::string(300, 'x'));
     ::unsetenv("VOKRA_PAKETY_GIT_TIMEOUT");
     EXPECT_EQ(снимок(корень, {проект, труба}), снаружи);
+
+    ::setenv("VOKRA_PAKETY_GIT_TIMEOUT", "1", 1);
+    // A pull brings a new catalogue as slowly, in one object that packs
+    // small no further.
+    const std::string каталог = "а = git /r/а.git\n";
+    const auto индекс = репозиторий("индекс", {{"", {{"каталог.пакеты", каталог}}}});
+    EXPECT_EQ(пакеты({"индекс-настроить", "file://" + индекс}).код, 0);
+    ASSERT_EQ(пакеты({"индекс-обновить"}).код, 0);
+    std::string шум = "# ";
+    for (std::uint32_t число = 1; шум.size() < 400; число = число * 1103515245 + 12345)
+        шум += static_cast<char>('a' + (число >> 16) % 26);
+    добавить_выпуск("индекс", {"", {{"каталог.пакеты", каталог + шум + "\nб = git /r/б.git\n"}}});
+    const std::vector<fs::path> свои = {проект, труба, дом / ".вокра", корень / "исходники",
+                                        корень / "репозитории"};
+    const auto до = снимок(корень, свои);
+    const auto обновление = пакеты({"индекс-обновить"});
+    EXPECT_EQ(обновление.код, 0) << обновление.ошибки;
+    EXPECT_TRUE(обновление.вывод.ends_with("Готово: в индексе 2 пакет(ов).\n")) << обновление.вывод;
+    EXPECT_EQ(снимок(корень, свои), до);
+    ::unsetenv("VOKRA_PAKETY_GIT_TIMEOUT");
 }
 
 // A server that keeps talking without ever sending what git keeps (a

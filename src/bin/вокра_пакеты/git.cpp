@@ -169,14 +169,19 @@ tl::expected<ИтогПроцесса, ОтказGit> выполнить_git(con
     // A repository that git does find must be named on its command line,
     // never taken for one because of files that look like a bare one. The
     // `fd` transport would talk to git's own pipes and hang; `ext` runs a
-    // command that the address names.
+    // command that the address names. What a fetch brings is kept as the
+    // pack it comes in, written as it arrives: unpacked into loose objects,
+    // a large object would reach the disk only once whole, and a slow
+    // transfer of it would look like one that fetches nothing.
     запуск.аргументы = {"git",
                         "-c",
                         "safe.bareRepository=explicit",
                         "-c",
                         "protocol.fd.allow=never",
                         "-c",
-                        "protocol.ext.allow=never"};
+                        "protocol.ext.allow=never",
+                        "-c",
+                        "fetch.unpackLimit=1"};
     // A repository keeps hooks and may name a monitor program; neither may
     // run.
     if (!git.репозиторий.empty())
