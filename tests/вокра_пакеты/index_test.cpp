@@ -249,9 +249,11 @@ TEST_F(Индекс, ЧужиеДанныеКаталога) {
     EXPECT_EQ(прочитать(манифест()), манифест_до);
 }
 
-// `добавить` writes only a line that `установить` takes: an entry whose
-// address, branch or version holds a control or direction character is
-// refused with the install's own message, and the manifest stays as it was.
+// `добавить` writes only a line that `установить` takes, and reads back as
+// the entry: an entry whose address, branch or version holds a control or
+// direction character is refused with the install's own message, one whose
+// line would read back otherwise is refused too, and the manifest stays as
+// it was.
 TEST_F(Индекс, ДобавляетТолькоПринимаемое) {
     const std::string з = "\uFFFD";
     настроить(репозиторий("индекс", {{"",
@@ -259,7 +261,9 @@ TEST_F(Индекс, ДобавляетТолькоПринимаемое) {
                                         "звон = git /r/\x1b]0;x\x07звон.git\n"
                                         "обратно = git /r/\u061cобратно.git\n"
                                         "ветка = git /r/ветка.git ветка=dev\x1b[2J\n"
-                                        "версия = git /r/версия.git версия=^1.0.0\u202e\n"}}}}));
+                                        "версия = git /r/версия.git версия=^1.0.0\u202e\n"
+                                        "подмена = git /r/подмена.git описание=\"а\" "
+                                        "ветка=описание=\"б\"\n"}}}}));
     const std::string адрес =
         "': в нём есть управляющий символ, и git получил бы не тот адрес, что записан\n";
     const std::string ссылка =
@@ -276,6 +280,12 @@ TEST_F(Индекс, ДобавляетТолькоПринимаемое) {
          "Ошибка: недопустимая ветка или версия 'dev" + з + "[2J' у пакета 'ветка" + ссылка},
         {"версия",
          "Ошибка: недопустимая ветка или версия '^1.0.0" + з + "' у пакета 'версия" + ссылка},
+        // Written with its description last, the line would read back with
+        // an empty branch and the description "б".
+        {"подмена",
+         "Ошибка: запись 'подмена' в индексе не записать в 'вокра.зависимости' так, чтобы она "
+         "прочиталась обратно той же: её ветка или версия содержит 'описание=\"' — сообщите об "
+         "этом ведущему индекса, это ошибка каталога\n"},
     };
     ASSERT_EQ(пакеты({"индекс-обновить"}).код, 0);
     записать(манифест(), "а = git /r/а.git\n");

@@ -300,6 +300,11 @@ bool уже_в_манифесте(std::string_view текст, const std::string
     if (auto запись = проверить_запись(*найденные.front()); !запись)
         return запись;
     const std::string строка = строка_манифеста(*найденные.front());
+    // A description marker inside a branch or a version would be read as the
+    // description once the line's own description follows it.
+    if (const auto прочитанная = разобрать_манифест(строка);
+        !прочитанная || *прочитанная != std::vector{*найденные.front()})
+        return неудача(fmt::format(тексты::строка_не_читается_обратно, имя));
     if (!написанное.empty() && !написанное.ends_with('\n'))
         старый += '\n';
     if (auto записан =
