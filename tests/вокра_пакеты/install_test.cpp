@@ -424,6 +424,10 @@ TEST_F(Установка, ЗаменённаяВерсияОтзываетТр�
          ">=1.1.5, <2.0.0.\n"},
         // The project's d ^1 meets c 1.9.0's d ^2 before c is chosen again.
         {d_2, "d = git " + d + " версия=^1.0.0\n", ""},
+        // No version of f is 5.x: c 1.9.0's f ^5 waits, and goes with c 1.9.0.
+        {"f = git " + f + " версия=^5.0.0\n", "", ""},
+        // Another repository under the name d waits, and goes the same way.
+        {"d = git " + f + "\n", "d = git " + d + " версия=^1.0.0\n", ""},
         // The project holds c at 1.9, whose d ^2 then holds as well.
         {d_2, "d = git " + d + " версия=^1.0.0\nc = git {c} версия=~1.9.0\n",
          "Ошибка: настоящий конфликт версий пакета 'd': требования из разных мест дерева "
