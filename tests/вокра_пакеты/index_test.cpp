@@ -303,7 +303,8 @@ TEST_F(Индекс, ДобавляетТолькоПринимаемое) {
 // The local index is only ever a whole clone of this program's: what an
 // interrupted or killed run left (no finished mark, git's lock files, no
 // configuration, a half-made clone beside it) is cloned again by the next
-// refresh, which says so once; a clone holding what a clone of ours never
+// refresh, which says so once, while a pull that failed without changing
+// the clone leaves it whole; a clone holding what a clone of ours never
 // has, a link inside `.git` above all, is refused before any git run in it.
 TEST_F(Индекс, КопияТолькоЦелая) {
     const auto url = индекс();
@@ -347,6 +348,14 @@ TEST_F(Индекс, КопияТолькоЦелая) {
              записать(проект / ".вокра" / ".вокра_новый_Ab12Cd" / ".git" / "HEAD", "");
          },
          "искать", заново, ""},
+        // A pull that failed before it changed anything (the remote away for
+        // a while) leaves the clone whole: it is read, not cloned again.
+        {[&] {
+             fs::rename(url, url + ".в_сторону");
+             EXPECT_EQ(пакеты({"индекс-обновить"}).код, 1);
+             fs::rename(url + ".в_сторону", url);
+         },
+         "искать", "Найдено (1):\n", ""},
         {[&] {
              fs::remove(клон / ".git" / "FETCH_HEAD");
              fs::create_symlink(корень / "чужое" / "файл", клон / ".git" / "FETCH_HEAD");

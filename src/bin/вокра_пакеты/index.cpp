@@ -57,21 +57,34 @@ bool есть_путь(const fs::path& путь) {
     return разобрать_манифест(*текст);
 }
 
+// Whether git, having ended by itself, left the clone as a commit checks it
+// out: a pull that failed before it changed anything (no network, a remote
+// gone) leaves it so, one that failed while it wrote the files (a full disk)
+// does not.
+bool клон_нетронут(const fs::path& индекс) {
+    const auto git = выполнить_git({{"status", "--porcelain"}, индекс.string(), индекс});
+    return git && git->успешен() && git->вывод.empty();
+}
+
 // Fast-forwards the clone from the remote it was made from. The finished
 // mark is away while git changes the clone, so that a pull that is killed
-// leaves a clone the next refresh makes again.
+// leaves a clone the next refresh makes again; a pull that git ended by
+// itself with the clone as it was gives the mark back.
 Итог подтянуть(const fs::path& индекс, const std::string& адрес, const std::string& откуда) {
     вывести_строку(тексты::обновляю_индекс, цитата(адрес));
     снять_отметку_целого(индекс);
     const auto git =
         выполнить_git({{"pull", "--ff-only"}, откуда.empty() ? адрес : откуда, индекс});
+    const bool цел = git ? git->успешен() || (git->код_выхода >= 0 && клон_нетронут(индекс))
+                         : git.error().не_запустился;
+    if (цел)
+        if (auto отмечен = отметить_клон_целым(индекс); !отмечен)
+            return неудача(
+                fmt::format(тексты::не_удалось_отметить_индекс, индекс.string(), отмечен.error()));
     if (!git)
         return неудача(git.error().сообщение(тексты::не_удалось_запустить_git));
     if (!git->успешен())
         return неудача(fmt::format(тексты::git_pull_не_удался, цитата_вывода(git->ошибки)));
-    if (auto отмечен = отметить_клон_целым(индекс); !отмечен)
-        return неудача(
-            fmt::format(тексты::не_удалось_отметить_индекс, индекс.string(), отмечен.error()));
     return {};
 }
 
