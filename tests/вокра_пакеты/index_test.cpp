@@ -336,6 +336,13 @@ TEST_F(Индекс, КопияТолькоЦелая) {
          брошен("git оставил в ней блокировку '.git/refs/remotes/origin/main.lock'"), ""},
         {[&] { fs::remove(клон / ".git" / "config"); }, "индекс-обновить",
          брошен("в '.git' нет настроек"), ""},
+        // A copy of a clone, its mark with it, as a project would ship one.
+        {[&] {
+             fs::copy(клон, корень / "копия", fs::copy_options::recursive);
+             fs::remove_all(клон);
+             fs::rename(корень / "копия", клон);
+         },
+         "искать", брошен("нет отметки о том, что скачивание закончилось"), ""},
         // What an interrupted first clone of an earlier version left.
         {[&] {
              fs::remove(клон / ".git" / "вокра_клон_цел");
@@ -367,6 +374,9 @@ TEST_F(Индекс, КопияТолькоЦелая) {
              fs::remove(клон / ".git" / "вокра_клон_цел");
          },
          "искать", "", чужой(".git/refs/remotes")},
+        // A merge under way would fail every pull with git's own message.
+        {[&] { записать(клон / ".git" / "MERGE_HEAD", прочитать(клон / ".git" / "ORIG_HEAD")); },
+         "индекс-обновить", "", чужой(".git/MERGE_HEAD")},
     };
     ::setenv("HOME", "", 1);
     for (const auto& с : случаи) {

@@ -183,14 +183,16 @@ tl::expected<ИтогПроцесса, ОтказGit> выполнить_git(con
                         "-c",
                         "fetch.unpackLimit=1"};
     // A repository keeps hooks and may name a monitor program; neither may
-    // run. The housekeeping that a pull may start runs before git ends, not
+    // run, and git works in no submodule, whose repository would bring its
+    // own. The housekeeping that a pull may start runs before git ends, not
     // in the background, where it would go on in the folder after this
     // command and its lock are gone.
     if (!git.репозиторий.empty())
         запуск.аргументы.insert(запуск.аргументы.end(),
                                 {"-c", "core.hooksPath=/dev/null", "-c", "core.fsmonitor=false",
-                                 "-c", "gc.autoDetach=false", "-c", "maintenance.autoDetach=false",
-                                 "-C", git.репозиторий.string()});
+                                 "-c", "submodule.recurse=false", "-c",
+                                 "fetch.recurseSubmodules=false", "-c", "gc.autoDetach=false", "-c",
+                                 "maintenance.autoDetach=false", "-C", git.репозиторий.string()});
     запуск.аргументы.insert(запуск.аргументы.end(), git.аргументы.begin(), git.аргументы.end());
     запуск.папка = папка->путь;
     запуск.окружение = окружение_git(границы, папка->путь, предел);
