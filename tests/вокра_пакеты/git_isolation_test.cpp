@@ -387,6 +387,10 @@ TEST_F(ИзоляцияGit, НиОдинGitНеЖдётВечно) {
 TEST_F(ИзоляцияGit, СерверНеДержитСтруйкой) {
     тест::МестныйСервер сервер(тест::МестныйСервер::Ответ::ссылки_без_конца);
     const std::string ссылки = сервер.адрес("m.git", "git");
+    // Over HTTP, curl takes the listing in with recv(2), which the kernel
+    // counts as no read: it is bounded by the memory git comes to hold.
+    тест::МестныйСервер поток(тест::МестныйСервер::Ответ::ссылки_потоком);
+    const std::string ссылки_потоком = поток.адрес("m.git");
     // The person's own settings make the local repository's server send
     // progress instead of the pack: a little, five times a second, or as
     // much as it can.
@@ -436,6 +440,12 @@ TEST_F(ИзоляцияGit, СерверНеДержитСтруйкой) {
          "",
          true,
          "Ошибка: git получил от '" + струйка +
+             "' больше 256 МБ, не сохранив ни одной ссылки и ни одного объекта, — прерываю\n"},
+        {{"установить"},
+         ссылки_потоком,
+         " версия=^1.0.0",
+         true,
+         "Ошибка: git получил от '" + ссылки_потоком +
              "' больше 256 МБ, не сохранив ни одной ссылки и ни одного объекта, — прерываю\n"},
     };
     const fs::path настройки = дом / ".вокра";
