@@ -74,6 +74,10 @@ struct Установка {
     // Set once a requirement that no longer held was set aside where it
     // would have ended the install.
     bool отозваны = false;
+    // Every request taken, as it came: one that was set aside may hold again
+    // later, and a later choice may no longer satisfy one that held.
+    std::vector<Запрос> взятые;
+    std::uint32_t пересмотров_взятых = 0;
 };
 
 std::string происхождение(const std::optional<std::string>& запросивший,
@@ -451,7 +455,8 @@ bool действует(const Установка& у, const Запрос& зап
     if (пуст(суженный)) {
         if (!действует(у, запрос))
             return отозвать(у);
-        const auto действующий = действующий_интервал(у.требования, имя);
+        const auto свой = требование_запроса(запрос, требование);
+        const auto действующий = действующий_интервал(у.требования, имя, &свой);
         суженный = действующий ? пересечь(*действующий, требование.интервал) : требование.интервал;
         if (пуст(суженный)) {
             auto сообщение = конфликт(имя, выбранный, действующий.value_or(выбранный.интервал),
@@ -471,6 +476,7 @@ bool действует(const Установка& у, const Запрос& зап
 
 Итог обработать(Установка& у, Запрос запрос) {
     const std::string имя = запрос.зависимость.имя;
+    у.взятые.push_back(запрос);
     if (запрос.запросивший) {
         auto& требующие = у.требующие[имя];
         if (std::find(требующие.begin(), требующие.end(), *запрос.запросивший) == требующие.end())
@@ -506,6 +512,47 @@ bool действует(const Установка& у, const Запрос& зап
                        : std::string(),
                    цитата(запрос.зависимость.версия.value_or(тексты::без_версии)),
                    цитата(выбранный.тег.value_or(тексты::без_версии)));
+    return {};
+}
+
+// Whether the choices made satisfy a request that holds: its package chosen
+// from its address, at a version inside its interval where both carry one.
+bool выполнен(const Установка& у, const Запрос& запрос) {
+    const auto& з = запрос.зависимость;
+    const auto найден = у.выбранные.find(з.имя);
+    if (найден == у.выбранные.end() || найден->second.url != з.url)
+        return false;
+    const ВыбранныйПакет& выбранный = найден->second;
+    const auto требование = требование_версии(з.версия.value_or(""));
+    return !выбранный.семантический || требование.вид == ВидВерсии::нет ||
+           !выбранный.выбранная_версия ||
+           содержит(требование.интервал, *выбранный.выбранная_версия);
+}
+
+// Once the queue is empty, a request that was set aside because its
+// requester was no longer needed may hold again, as another package came to
+// need that requester; and a version chosen again by the requirements that
+// held then may fall outside one that holds now. Each such request is taken
+// again; where they keep coming back, the install ends.
+Итог взять_снова_невыполненные(Установка& у) {
+    std::vector<Запрос> снова;
+    for (const auto& запрос : у.взятые)
+        if (действует(у, запрос) && !выполнен(у, запрос) &&
+            std::none_of(снова.begin(), снова.end(), [&](const Запрос& взятый) {
+                return взятый.зависимость == запрос.зависимость &&
+                       взятый.запросивший == запрос.запросивший &&
+                       взятый.поколение == запрос.поколение;
+            }))
+            снова.push_back(запрос);
+    if (снова.empty())
+        return {};
+    if (++у.пересмотров_взятых > наибольше_пересмотров * (у.выбранные.size() + 1))
+        return неудача(fmt::format(тексты::версии_по_кругу, снова.front().зависимость.имя,
+                                   наибольше_пересмотров));
+    for (auto& запрос : снова) {
+        запрос.отложен_при.reset();
+        у.очередь.push_back(std::move(запрос));
+    }
     return {};
 }
 
@@ -621,14 +668,18 @@ bool действует(const Установка& у, const Запрос& зап
 
     for (const auto& зависимость : *зависимости)
         у.очередь.push_back({зависимость, std::nullopt});
-    while (!у.очередь.empty()) {
-        if (auto прерывание = проверить_прерывание(); !прерывание)
-            return прерывание;
-        Запрос запрос = std::move(у.очередь.front());
-        у.очередь.pop_front();
-        if (auto итог = обработать(у, std::move(запрос)); !итог)
+    do {
+        while (!у.очередь.empty()) {
+            if (auto прерывание = проверить_прерывание(); !прерывание)
+                return прерывание;
+            Запрос запрос = std::move(у.очередь.front());
+            у.очередь.pop_front();
+            if (auto итог = обработать(у, std::move(запрос)); !итог)
+                return итог;
+        }
+        if (auto итог = взять_снова_невыполненные(у); !итог)
             return итог;
-    }
+    } while (!у.очередь.empty());
 
     if (auto прерывание = проверить_прерывание(); !прерывание)
         return прерывание;
