@@ -203,14 +203,20 @@ fs::path путь_отметки(const fs::path& клон) {
 
 namespace {
 
-// The mark names the `.git` folder it was made in by its device and inode,
-// which a copy of the clone (a project that ships one) never has: only a
-// clone made here, and renamed or pulled here since, reads as ours.
+// The mark names the `.git` folder it was made in by its inode number and
+// its time of birth, which a copy of the clone (a project that ships one)
+// never has: only a clone made here, and renamed or pulled here since,
+// reads as ours. Both stay as they are across restarts, where the device
+// number of some file systems does not; a file system that keeps no time of
+// birth gives none.
 std::optional<std::string> отпечаток(const fs::path& клон) {
-    struct stat сведения {};
-    if (::lstat((клон / ".git").c_str(), &сведения) != 0)
+    struct statx сведения {};
+    if (::statx(AT_FDCWD, (клон / ".git").c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME,
+                &сведения) != 0)
         return std::nullopt;
-    return fmt::format("{} {}\n", сведения.st_dev, сведения.st_ino);
+    const bool рождение = (сведения.stx_mask & STATX_BTIME) != 0;
+    return fmt::format("{} {}.{:09}\n", сведения.stx_ino, рождение ? сведения.stx_btime.tv_sec : 0,
+                       рождение ? сведения.stx_btime.tv_nsec : 0);
 }
 
 }  // namespace
