@@ -355,6 +355,15 @@ TEST_F(Индекс, КопияТолькоЦелая) {
              записать(проект / ".вокра" / ".вокра_новый_Ab12Cd" / ".git" / "HEAD", "");
          },
          "искать", заново, ""},
+        // A remote whose history was rewritten cannot be fast-forwarded to:
+        // the next refresh clones it again.
+        {[&] {
+             git(корень / "исходники" / "индекс", {"commit", "-q", "--amend", "-m", "иначе"});
+             git(url, {"fetch", "-q", (корень / "исходники" / "индекс").string(),
+                       "+refs/heads/*:refs/heads/*"});
+             EXPECT_EQ(пакеты({"индекс-обновить"}).код, 1);
+         },
+         "индекс-обновить", брошен("нет отметки о том, что скачивание закончилось"), ""},
         // A pull that failed before it changed anything (the remote away for
         // a while) leaves the clone whole: it is read, not cloned again.
         {[&] {

@@ -57,19 +57,25 @@ bool есть_путь(const fs::path& путь) {
     return разобрать_манифест(*текст);
 }
 
-// Whether git, having ended by itself, left the clone as a commit checks it
-// out: a pull that failed before it changed anything (no network, a remote
-// gone) leaves it so, one that failed while it wrote the files (a full disk)
-// does not.
+// Whether a pull that git ended by itself with a failure left the clone as
+// it was and as it can go on: its fetch got nothing (no network, a remote
+// gone: git then leaves FETCH_HEAD empty) and the files are those of the
+// commit checked out. One that fetched and could not fast-forward (a
+// remote whose history was rewritten) or that failed while it wrote the
+// files (a full disk) does not.
 bool клон_нетронут(const fs::path& индекс) {
+    std::error_code ошибка;
+    const auto получено = fs::file_size(индекс / ".git" / "FETCH_HEAD", ошибка);
+    if (!ошибка && получено > 0)
+        return false;
     const auto git = выполнить_git({{"status", "--porcelain"}, индекс.string(), индекс});
     return git && git->успешен() && git->вывод.empty();
 }
 
 // Fast-forwards the clone from the remote it was made from. The finished
 // mark is away while git changes the clone, so that a pull that is killed
-// leaves a clone the next refresh makes again; a pull that git ended by
-// itself with the clone as it was gives the mark back.
+// leaves a clone the next refresh makes again; a pull that failed without
+// touching the clone gives the mark back.
 Итог подтянуть(const fs::path& индекс, const std::string& адрес, const std::string& откуда) {
     вывести_строку(тексты::обновляю_индекс, цитата(адрес));
     снять_отметку_целого(индекс);
