@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <functional>
 
 #include "local_server.hpp"
@@ -357,6 +358,26 @@ TEST_F(ИзоляцияGit, НиОдинGitНеЖдётВечно) {
     EXPECT_EQ(прочитать(проект / "пакеты" / "м" / "медленный.код"), std::string(300, 'x'));
     ::unsetenv("VOKRA_PAKETY_GIT_TIMEOUT");
     EXPECT_EQ(снимок(корень, {проект, труба}), снаружи);
+
+    ::setenv("VOKRA_PAKETY_GIT_TIMEOUT", "1", 1);
+    // A pull brings a new catalogue as slowly, in one object that packs
+    // small no further.
+    const std::string каталог = "а = git /r/а.git\n";
+    const auto индекс = репозиторий("индекс", {{"", {{"каталог.пакеты", каталог}}}});
+    EXPECT_EQ(пакеты({"индекс-настроить", "file://" + индекс}).код, 0);
+    ASSERT_EQ(пакеты({"индекс-обновить"}).код, 0);
+    std::string шум = "# ";
+    for (std::uint32_t число = 1; шум.size() < 400; число = число * 1103515245 + 12345)
+        шум += static_cast<char>('a' + (число >> 16) % 26);
+    добавить_выпуск("индекс", {"", {{"каталог.пакеты", каталог + шум + "\nб = git /r/б.git\n"}}});
+    const std::vector<fs::path> свои = {проект, труба, дом / ".вокра", корень / "исходники",
+                                        корень / "репозитории"};
+    const auto до = снимок(корень, свои);
+    const auto обновление = пакеты({"индекс-обновить"});
+    EXPECT_EQ(обновление.код, 0) << обновление.ошибки;
+    EXPECT_TRUE(обновление.вывод.ends_with("Готово: в индексе 2 пакет(ов).\n")) << обновление.вывод;
+    EXPECT_EQ(снимок(корень, свои), до);
+    ::unsetenv("VOKRA_PAKETY_GIT_TIMEOUT");
 }
 
 // A server that keeps talking without ever sending what git keeps (a
@@ -366,6 +387,10 @@ TEST_F(ИзоляцияGit, НиОдинGitНеЖдётВечно) {
 TEST_F(ИзоляцияGit, СерверНеДержитСтруйкой) {
     тест::МестныйСервер сервер(тест::МестныйСервер::Ответ::ссылки_без_конца);
     const std::string ссылки = сервер.адрес("m.git", "git");
+    // Over HTTP, curl takes the listing in with recv(2), which the kernel
+    // counts as no read: it is bounded by the memory git comes to hold.
+    тест::МестныйСервер поток(тест::МестныйСервер::Ответ::ссылки_потоком);
+    const std::string ссылки_потоком = поток.адрес("m.git");
     // The person's own settings make the local repository's server send
     // progress instead of the pack: a little, five times a second, or as
     // much as it can.
@@ -415,6 +440,12 @@ TEST_F(ИзоляцияGit, СерверНеДержитСтруйкой) {
          "",
          true,
          "Ошибка: git получил от '" + струйка +
+             "' больше 256 МБ, не сохранив ни одной ссылки и ни одного объекта, — прерываю\n"},
+        {{"установить"},
+         ссылки_потоком,
+         " версия=^1.0.0",
+         true,
+         "Ошибка: git получил от '" + ссылки_потоком +
              "' больше 256 МБ, не сохранив ни одной ссылки и ни одного объекта, — прерываю\n"},
     };
     const fs::path настройки = дом / ".вокра";

@@ -249,9 +249,11 @@ TEST_F(Индекс, ЧужиеДанныеКаталога) {
     EXPECT_EQ(прочитать(манифест()), манифест_до);
 }
 
-// `добавить` writes only a line that `установить` takes: an entry whose
-// address, branch or version holds a control or direction character is
-// refused with the install's own message, and the manifest stays as it was.
+// `добавить` writes only a line that `установить` takes, and reads back as
+// the entry: an entry whose address, branch or version holds a control or
+// direction character is refused with the install's own message, one whose
+// line would read back otherwise is refused too, and the manifest stays as
+// it was.
 TEST_F(Индекс, ДобавляетТолькоПринимаемое) {
     const std::string з = "\uFFFD";
     настроить(репозиторий("индекс", {{"",
@@ -259,7 +261,9 @@ TEST_F(Индекс, ДобавляетТолькоПринимаемое) {
                                         "звон = git /r/\x1b]0;x\x07звон.git\n"
                                         "обратно = git /r/\u061cобратно.git\n"
                                         "ветка = git /r/ветка.git ветка=dev\x1b[2J\n"
-                                        "версия = git /r/версия.git версия=^1.0.0\u202e\n"}}}}));
+                                        "версия = git /r/версия.git версия=^1.0.0\u202e\n"
+                                        "подмена = git /r/подмена.git описание=\"а\" "
+                                        "ветка=описание=\"б\"\n"}}}}));
     const std::string адрес =
         "': в нём есть управляющий символ, и git получил бы не тот адрес, что записан\n";
     const std::string ссылка =
@@ -276,6 +280,12 @@ TEST_F(Индекс, ДобавляетТолькоПринимаемое) {
          "Ошибка: недопустимая ветка или версия 'dev" + з + "[2J' у пакета 'ветка" + ссылка},
         {"версия",
          "Ошибка: недопустимая ветка или версия '^1.0.0" + з + "' у пакета 'версия" + ссылка},
+        // Written with its description last, the line would read back with
+        // an empty branch and the description "б".
+        {"подмена",
+         "Ошибка: запись 'подмена' в индексе не записать в 'вокра.зависимости' так, чтобы она "
+         "прочиталась обратно той же: её ветка или версия содержит 'описание=\"' — сообщите об "
+         "этом ведущему индекса, это ошибка каталога\n"},
     };
     ASSERT_EQ(пакеты({"индекс-обновить"}).код, 0);
     записать(манифест(), "а = git /r/а.git\n");
@@ -293,7 +303,8 @@ TEST_F(Индекс, ДобавляетТолькоПринимаемое) {
 // The local index is only ever a whole clone of this program's: what an
 // interrupted or killed run left (no finished mark, git's lock files, no
 // configuration, a half-made clone beside it) is cloned again by the next
-// refresh, which says so once; a clone holding what a clone of ours never
+// refresh, which says so once, while a pull that failed without changing
+// the clone leaves it whole; a clone holding what a clone of ours never
 // has, a link inside `.git` above all, is refused before any git run in it.
 TEST_F(Индекс, КопияТолькоЦелая) {
     const auto url = индекс();
@@ -325,6 +336,13 @@ TEST_F(Индекс, КопияТолькоЦелая) {
          брошен("git оставил в ней блокировку '.git/refs/remotes/origin/main.lock'"), ""},
         {[&] { fs::remove(клон / ".git" / "config"); }, "индекс-обновить",
          брошен("в '.git' нет настроек"), ""},
+        // A copy of a clone, its mark with it, as a project would ship one.
+        {[&] {
+             fs::copy(клон, корень / "копия", fs::copy_options::recursive);
+             fs::remove_all(клон);
+             fs::rename(корень / "копия", клон);
+         },
+         "искать", брошен("нет отметки о том, что скачивание закончилось"), ""},
         // What an interrupted first clone of an earlier version left.
         {[&] {
              fs::remove(клон / ".git" / "вокра_клон_цел");
@@ -337,6 +355,23 @@ TEST_F(Индекс, КопияТолькоЦелая) {
              записать(проект / ".вокра" / ".вокра_новый_Ab12Cd" / ".git" / "HEAD", "");
          },
          "искать", заново, ""},
+        // A remote whose history was rewritten cannot be fast-forwarded to:
+        // the next refresh clones it again.
+        {[&] {
+             git(корень / "исходники" / "индекс", {"commit", "-q", "--amend", "-m", "иначе"});
+             git(url, {"fetch", "-q", (корень / "исходники" / "индекс").string(),
+                       "+refs/heads/*:refs/heads/*"});
+             EXPECT_EQ(пакеты({"индекс-обновить"}).код, 1);
+         },
+         "индекс-обновить", брошен("нет отметки о том, что скачивание закончилось"), ""},
+        // A pull that failed before it changed anything (the remote away for
+        // a while) leaves the clone whole: it is read, not cloned again.
+        {[&] {
+             fs::rename(url, url + ".в_сторону");
+             EXPECT_EQ(пакеты({"индекс-обновить"}).код, 1);
+             fs::rename(url + ".в_сторону", url);
+         },
+         "искать", "Найдено (1):\n", ""},
         {[&] {
              fs::remove(клон / ".git" / "FETCH_HEAD");
              fs::create_symlink(корень / "чужое" / "файл", клон / ".git" / "FETCH_HEAD");
@@ -348,6 +383,9 @@ TEST_F(Индекс, КопияТолькоЦелая) {
              fs::remove(клон / ".git" / "вокра_клон_цел");
          },
          "искать", "", чужой(".git/refs/remotes")},
+        // A merge under way would fail every pull with git's own message.
+        {[&] { записать(клон / ".git" / "MERGE_HEAD", прочитать(клон / ".git" / "ORIG_HEAD")); },
+         "индекс-обновить", "", чужой(".git/MERGE_HEAD")},
     };
     ::setenv("HOME", "", 1);
     for (const auto& с : случаи) {

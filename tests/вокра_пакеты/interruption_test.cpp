@@ -12,6 +12,7 @@
 #include "sandbox.hpp"
 #include "вокра_пакеты/files.hpp"
 #include "вокра_пакеты/index.hpp"
+#include "вокра_пакеты/index_clone.hpp"
 #include "вокра_пакеты/install.hpp"
 #include "вокра_пакеты/installed.hpp"
 #include "вокра_пакеты/process.hpp"
@@ -218,10 +219,11 @@ TEST_F(Прерывание, ОбновлениеИндексаОстановл�
         std::string что;
         std::function<void()> подготовить;
         std::string прежний;  // the catalogue before the refresh; none without a clone
+        bool целая = false;   // the clone was left whole
     };
     const Случай случаи[] = {
         {"первый клон", [] {}, ""},
-        {"обновление", [&] { ASSERT_EQ(пакеты({"индекс-обновить"}).код, 0); }, старый},
+        {"обновление", [&] { ASSERT_EQ(пакеты({"индекс-обновить"}).код, 0); }, старый, true},
         {"брошенная копия",
          [&] {
              ASSERT_EQ(пакеты({"индекс-обновить"}).код, 0);
@@ -239,6 +241,10 @@ TEST_F(Прерывание, ОбновлениеИндексаОстановл�
         int шаг = 1;
         for (;; ++шаг) {
             вернуть_проект();
+            // A copy of a clone is not the clone that was marked whole.
+            if (с.целая) {
+                ASSERT_TRUE(отметить_клон_целым(настройки / "индекс"));
+            }
             const bool остановлено = выполнить_до_шага(шаг, [] { return обновить_индекс(); });
             const auto прочитанный = прочитать(каталог);
             EXPECT_TRUE(прочитанный == с.прежний || прочитанный == новый) << с.что << шаг;

@@ -84,6 +84,8 @@ void МестныйСервер::обслуживать() {
         перемена_.notify_all();
         if (ответ_ == Ответ::ссылки_без_конца)
             перечислять_без_конца(соединение);
+        if (ответ_ == Ответ::ссылки_потоком)
+            перечислять_потоком(соединение);
         // Reads the request head, answers it when asked to, and reads on
         // until the client closes.
         std::string запрос;
@@ -112,16 +114,23 @@ void МестныйСервер::обслуживать() {
     }
 }
 
+namespace {
+
+std::string строка_пакета(const std::string& текст) {
+    char длина[5];
+    std::snprintf(длина, sizeof длина, "%04zx", текст.size() + 4);
+    return длина + текст;
+}
+
+const std::string объект(40, 'a');
+
+}  // namespace
+
 // The first reference of git's own listing (protocol version 0) carries the
 // capabilities; each further one is a line of its own, and the flush packet
 // that would end the listing never comes.
 void МестныйСервер::перечислять_без_конца(int соединение) {
-    const std::string объект(40, 'a');
-    const auto строка = [](const std::string& текст) {
-        char длина[5];
-        std::snprintf(длина, sizeof длина, "%04zx", текст.size() + 4);
-        return длина + текст;
-    };
+    const auto& строка = строка_пакета;
     std::string пакет = строка(объект + " HEAD" + std::string(1, '\0') + "side-band-64k\n");
     for (int номер = 0;; ++номер) {
         if (::send(соединение, пакет.data(), пакет.size(), MSG_NOSIGNAL) < 0)
@@ -132,6 +141,36 @@ void МестныйСервер::перечислять_без_конца(int с
                 return;
         }
         пакет = строка(объект + " refs/tags/v0.0." + std::to_string(номер) + "\n");
+    }
+}
+
+// The same listing as the answer to git's first HTTP request, sent as fast
+// as the connection takes it.
+void МестныйСервер::перечислять_потоком(int соединение) {
+    std::string запрос;
+    char буфер[4096];
+    while (запрос.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t прочитано = ::read(соединение, буфер, sizeof буфер);
+        if (прочитано <= 0)
+            return;
+        запрос.append(буфер, static_cast<std::size_t>(прочитано));
+    }
+    std::string пакет =
+        "HTTP/1.1 200 OK\r\n"
+        "Content-Type: application/x-git-upload-pack-advertisement\r\n\r\n" +
+        строка_пакета("# service=git-upload-pack\n") + "0000" +
+        строка_пакета(объект + " HEAD" + std::string(1, '\0') + "side-band-64k\n");
+    for (int номер = 0;;) {
+        if (::send(соединение, пакет.data(), пакет.size(), MSG_NOSIGNAL) < 0)
+            return;
+        {
+            std::lock_guard замок(замок_);
+            if (стоп_)
+                return;
+        }
+        пакет.clear();
+        for (const int конец = номер + 1000; номер < конец; ++номер)
+            пакет += строка_пакета(объект + " refs/tags/v0.0." + std::to_string(номер) + "\n");
     }
 }
 

@@ -1,7 +1,8 @@
 // A server on 127.0.0.1 that git reaches over HTTP: it answers every request
 // with 401 and a request for a password, or holds each connection without a
 // word, so that git waits, whatever the transport it speaks. Over git:// it
-// can also list references, a new one five times a second, without end.
+// can also list references, a new one five times a second, without end, and
+// over HTTP as fast as it can, without end.
 #pragma once
 
 #include <condition_variable>
@@ -13,7 +14,7 @@ namespace vokra::пакеты::тест {
 
 class МестныйСервер {
   public:
-    enum class Ответ { требует_пароль, молчит, ссылки_без_конца };
+    enum class Ответ { требует_пароль, молчит, ссылки_без_конца, ссылки_потоком };
 
     explicit МестныйСервер(Ответ ответ);
     ~МестныйСервер();
@@ -33,6 +34,7 @@ class МестныйСервер {
   private:
     void обслуживать();
     void перечислять_без_конца(int соединение);
+    void перечислять_потоком(int соединение);
 
     Ответ ответ_;
     int слушатель_ = -1;

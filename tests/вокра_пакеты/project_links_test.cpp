@@ -170,6 +170,13 @@ TEST_F(СсылкиВПроекте, ЧтениеНеВыходитИзПрое�
          },
          {"список"},
          отказ("пакеты/y/.метаданные")},
+        // A requirer named like a path would name a folder outside.
+        {[&] {
+             записать(проект / "пакеты" / "x" / "x.код", "x");
+             записать(проект / "пакеты" / "x" / ".метаданные", "требуется_пакетами=../..,/\n");
+         },
+         {"удалить", "x"},
+         ""},
         // Inside the project a link is read, and the install puts its own
         // folder in the place of a package's link.
         {[&] {

@@ -61,11 +61,12 @@ std::uint64_t значение(std::string_view io, std::string_view ключ) {
 
 }  // namespace
 
-std::optional<std::uint64_t> прочитано_группой(pid_t группа) {
+std::optional<Поглощено> поглощено_группой(pid_t группа) {
     const std::unique_ptr<DIR, int (*)(DIR*)> процессы(::opendir("/proc"), ::closedir);
     if (!процессы)
         return std::nullopt;
-    std::uint64_t итог = 0;
+    static const auto страница = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    Поглощено итог;
     char буфер[1024];
     char путь[64];
     while (const dirent* запись = ::readdir(процессы.get())) {
@@ -76,7 +77,13 @@ std::optional<std::uint64_t> прочитано_группой(pid_t групп�
         if (группа_процесса(прочитать(путь, буфер)) != группа)
             continue;
         std::snprintf(путь, sizeof путь, "/proc/%d/io", *номер);
-        итог += значение(прочитать(путь, буфер), "rchar: ");
+        итог.прочитано += значение(прочитать(путь, буфер), "rchar: ");
+        // The second field of statm: resident pages.
+        std::snprintf(путь, sizeof путь, "/proc/%d/statm", *номер);
+        const std::string_view statm = прочитать(путь, буфер);
+        const auto пробел = statm.find(' ');
+        if (пробел != std::string_view::npos)
+            итог.в_памяти += число<std::uint64_t>(statm.substr(пробел + 1)).value_or(0) * страница;
     }
     return итог;
 }

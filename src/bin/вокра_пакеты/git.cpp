@@ -169,20 +169,30 @@ tl::expected<ИтогПроцесса, ОтказGit> выполнить_git(con
     // A repository that git does find must be named on its command line,
     // never taken for one because of files that look like a bare one. The
     // `fd` transport would talk to git's own pipes and hang; `ext` runs a
-    // command that the address names.
+    // command that the address names. What a fetch brings is kept as the
+    // pack it comes in, written as it arrives: unpacked into loose objects,
+    // a large object would reach the disk only once whole, and a slow
+    // transfer of it would look like one that fetches nothing.
     запуск.аргументы = {"git",
                         "-c",
                         "safe.bareRepository=explicit",
                         "-c",
                         "protocol.fd.allow=never",
                         "-c",
-                        "protocol.ext.allow=never"};
+                        "protocol.ext.allow=never",
+                        "-c",
+                        "fetch.unpackLimit=1"};
     // A repository keeps hooks and may name a monitor program; neither may
-    // run.
+    // run, and git works in no submodule, whose repository would bring its
+    // own. The housekeeping that a pull may start runs before git ends, not
+    // in the background, where it would go on in the folder after this
+    // command and its lock are gone.
     if (!git.репозиторий.empty())
         запуск.аргументы.insert(запуск.аргументы.end(),
                                 {"-c", "core.hooksPath=/dev/null", "-c", "core.fsmonitor=false",
-                                 "-C", git.репозиторий.string()});
+                                 "-c", "submodule.recurse=false", "-c",
+                                 "fetch.recurseSubmodules=false", "-c", "gc.autoDetach=false", "-c",
+                                 "maintenance.autoDetach=false", "-C", git.репозиторий.string()});
     запуск.аргументы.insert(запуск.аргументы.end(), git.аргументы.begin(), git.аргументы.end());
     запуск.папка = папка->путь;
     запуск.окружение = окружение_git(границы, папка->путь, предел);

@@ -52,9 +52,10 @@ struct ОтказGit {
 // minutes, or VOKRA_PAKETY_GIT_TIMEOUT seconds) fetches nothing new (no
 // output, no growth of the folder it fetches into) is ended and fails with a
 // message naming the address, however much its server keeps talking: only
-// objects and references that git keeps count. One whose processes read
-// more than `предел_чтения_git` meanwhile (a reference listing without end)
-// is ended the same way with a message of its own.
+// objects and references that git keeps count. One whose processes read,
+// or come to hold in memory, more than `предел_чтения_git` meanwhile (a
+// reference listing without end) is ended the same way with a message of
+// its own.
 tl::expected<ИтогПроцесса, ОтказGit> выполнить_git(const ЗапускGit& запуск);
 
 // Whether git reaches the repository of the address on this machine: a path,

@@ -57,21 +57,40 @@ bool есть_путь(const fs::path& путь) {
     return разобрать_манифест(*текст);
 }
 
+// Whether a pull that git ended by itself with a failure left the clone as
+// it was and as it can go on: its fetch got nothing (no network, a remote
+// gone: git then leaves FETCH_HEAD empty) and the files are those of the
+// commit checked out. One that fetched and could not fast-forward (a
+// remote whose history was rewritten) or that failed while it wrote the
+// files (a full disk) does not.
+bool клон_нетронут(const fs::path& индекс) {
+    std::error_code ошибка;
+    const auto получено = fs::file_size(индекс / ".git" / "FETCH_HEAD", ошибка);
+    if (!ошибка && получено > 0)
+        return false;
+    const auto git = выполнить_git({{"status", "--porcelain"}, индекс.string(), индекс});
+    return git && git->успешен() && git->вывод.empty();
+}
+
 // Fast-forwards the clone from the remote it was made from. The finished
 // mark is away while git changes the clone, so that a pull that is killed
-// leaves a clone the next refresh makes again.
+// leaves a clone the next refresh makes again; a pull that failed without
+// touching the clone gives the mark back.
 Итог подтянуть(const fs::path& индекс, const std::string& адрес, const std::string& откуда) {
     вывести_строку(тексты::обновляю_индекс, цитата(адрес));
     снять_отметку_целого(индекс);
     const auto git =
         выполнить_git({{"pull", "--ff-only"}, откуда.empty() ? адрес : откуда, индекс});
+    const bool цел = git ? git->успешен() || (git->код_выхода >= 0 && клон_нетронут(индекс))
+                         : git.error().не_запустился;
+    if (цел)
+        if (auto отмечен = отметить_клон_целым(индекс); !отмечен)
+            return неудача(
+                fmt::format(тексты::не_удалось_отметить_индекс, индекс.string(), отмечен.error()));
     if (!git)
         return неудача(git.error().сообщение(тексты::не_удалось_запустить_git));
     if (!git->успешен())
         return неудача(fmt::format(тексты::git_pull_не_удался, цитата_вывода(git->ошибки)));
-    if (auto отмечен = отметить_клон_целым(индекс); !отмечен)
-        return неудача(
-            fmt::format(тексты::не_удалось_отметить_индекс, индекс.string(), отмечен.error()));
     return {};
 }
 
@@ -300,6 +319,11 @@ bool уже_в_манифесте(std::string_view текст, const std::string
     if (auto запись = проверить_запись(*найденные.front()); !запись)
         return запись;
     const std::string строка = строка_манифеста(*найденные.front());
+    // A description marker inside a branch or a version would be read as the
+    // description once the line's own description follows it.
+    if (const auto прочитанная = разобрать_манифест(строка);
+        !прочитанная || *прочитанная != std::vector{*найденные.front()})
+        return неудача(fmt::format(тексты::строка_не_читается_обратно, имя));
     if (!написанное.empty() && !написанное.ends_with('\n'))
         старый += '\n';
     if (auto записан =

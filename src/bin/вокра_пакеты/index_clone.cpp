@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <fmt/core.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "вокра_пакеты/git.hpp"
@@ -43,8 +45,35 @@ bool записано_клоном(std::string_view ключ) {
     return раздел == "branch" && (имя == "remote" || имя == "merge");
 }
 
-// Files that make git read another repository's objects or folders.
-constexpr std::string_view чужие_файлы[] = {"commondir", "objects/info/alternates"};
+// What `git clone`, `git pull` and the housekeeping a pull starts leave at
+// the top of `.git`, beside the finished mark and git's lock files. Anything
+// else (a merge or a rebase under way, a submodule's repository, another
+// repository's common folder) is no clone of ours.
+constexpr std::string_view свои_записи[] = {"HEAD",
+                                            "config",
+                                            "description",
+                                            "index",
+                                            "packed-refs",
+                                            "shallow",
+                                            "FETCH_HEAD",
+                                            "ORIG_HEAD",
+                                            "gc.pid",
+                                            "gc.log",
+                                            "branches",
+                                            "hooks",
+                                            "info",
+                                            "logs",
+                                            "objects",
+                                            "refs",
+                                            тексты::отметка_целого_клона};
+
+bool своя_запись(const fs::path& имя) {
+    return имя.extension() == ".lock" || std::find(std::begin(свои_записи), std::end(свои_записи),
+                                                   имя.string()) != std::end(свои_записи);
+}
+
+// A file that makes git read another repository's objects.
+constexpr std::string_view чужие_объекты = "objects/info/alternates";
 
 tl::unexpected<std::string> чужой(const fs::path& индекс, const std::string& причина) {
     return неудача(fmt::format(тексты::клон_индекса_чужой, индекс.string(), причина));
@@ -58,8 +87,9 @@ struct СодержимоеGit {
 
 // Everything inside `.git` must be a folder or a regular file: a link would
 // make git read or write where it leads, and a pipe or a device would hold
-// it. git's lock files (`*.lock`) are noted: with no run of ours under way,
-// one is left by a git that was killed, and makes every later run fail.
+// it. At its top stands only what a clone of ours has. git's lock files
+// (`*.lock`) are noted: with no run of ours under way, one is left by a git
+// that was killed, and makes every later run fail.
 ИтогС<СодержимоеGit> пройти_git(const fs::path& индекс) {
     СодержимоеGit содержимое;
     std::error_code ошибка;
@@ -67,6 +97,8 @@ struct СодержимоеGit {
     for (const fs::recursive_directory_iterator конец; !ошибка && запись != конец;
          запись.increment(ошибка)) {
         const fs::path внутри = запись->path().lexically_relative(индекс);
+        if (запись.depth() == 0 && !своя_запись(запись->path().filename()))
+            return чужой(индекс, fmt::format(тексты::клон_с_файлом, внутри.string()));
         std::error_code тип;
         switch (запись->symlink_status(тип).type()) {
             case fs::file_type::directory:
@@ -141,10 +173,9 @@ fs::path путь_отметки(const fs::path& клон) {
     const auto содержимое = пройти_git(индекс);
     if (!содержимое)
         return неудача(содержимое.error());
-    for (const std::string_view файл : чужие_файлы)
-        if (fs::symlink_status(папка_git / файл, ошибка).type() != fs::file_type::not_found)
-            return чужой(индекс,
-                         fmt::format(тексты::клон_с_файлом, (fs::path(".git") / файл).string()));
+    if (fs::symlink_status(папка_git / чужие_объекты, ошибка).type() != fs::file_type::not_found)
+        return чужой(индекс, fmt::format(тексты::клон_с_файлом,
+                                         (fs::path(".git") / чужие_объекты).string()));
 
     const fs::path настройки = fs::absolute(папка_git / "config", ошибка);
     const auto вид_настроек = fs::symlink_status(настройки, ошибка).type();
@@ -170,11 +201,36 @@ fs::path путь_отметки(const fs::path& клон) {
     return ОсмотрКлона{ОсмотрКлона::Вид::целый, std::move(адрес), {}};
 }
 
+namespace {
+
+// The mark names the `.git` folder it was made in by its inode number and
+// its time of birth, which a copy of the clone (a project that ships one)
+// never has: only a clone made here, and renamed or pulled here since,
+// reads as ours. Both stay as they are across restarts, where the device
+// number of some file systems does not; a file system that keeps no time of
+// birth gives none.
+std::optional<std::string> отпечаток(const fs::path& клон) {
+    struct statx сведения {};
+    if (::statx(AT_FDCWD, (клон / ".git").c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME,
+                &сведения) != 0)
+        return std::nullopt;
+    const bool рождение = (сведения.stx_mask & STATX_BTIME) != 0;
+    return fmt::format("{} {}.{:09}\n", сведения.stx_ino, рождение ? сведения.stx_btime.tv_sec : 0,
+                       рождение ? сведения.stx_btime.tv_nsec : 0);
+}
+
+}  // namespace
+
 Итог отметить_клон_целым(const fs::path& клон) {
+    const auto свой = отпечаток(клон);
+    if (!свой)
+        return неудача(текст_ошибки_ос(errno));
     const Дескриптор отметка{::open(путь_отметки(клон).c_str(),
                                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666)};
     if (отметка.номер < 0)
         return неудача(текст_ошибки_ос(errno));
+    if (::write(отметка.номер, свой->data(), свой->size()) != static_cast<ssize_t>(свой->size()))
+        return неудача(текст_ошибки_ос(errno == 0 ? ENOSPC : errno));
     отметить_шаг();
     return {};
 }
@@ -186,7 +242,10 @@ void снять_отметку_целого(const fs::path& клон) {
 
 bool клон_отмечен_целым(const fs::path& клон) {
     std::error_code ошибка;
-    return fs::symlink_status(путь_отметки(клон), ошибка).type() == fs::file_type::regular;
+    if (fs::symlink_status(путь_отметки(клон), ошибка).type() != fs::file_type::regular)
+        return false;
+    const auto текст = прочитать_текст_дословно(путь_отметки(клон));
+    return текст && *текст == отпечаток(клон);
 }
 
 }  // namespace vokra::пакеты

@@ -36,7 +36,8 @@ struct ОсмотрКлона {
 ИтогС<ОсмотрКлона> осмотреть_клон_индекса(const fs::path& индекс);
 
 // The finished mark, set once a clone or a pull has succeeded and taken
-// away before a pull changes the clone.
+// away before a pull changes the clone. It names the `.git` folder it was
+// set in, so that a copy of a clone, mark and all, does not read as marked.
 Итог отметить_клон_целым(const fs::path& клон);
 void снять_отметку_целого(const fs::path& клон);
 bool клон_отмечен_целым(const fs::path& клон);

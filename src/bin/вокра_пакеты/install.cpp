@@ -1,10 +1,8 @@
 #include "вокра_пакеты/install.hpp"
 
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -15,13 +13,12 @@
 #include "unicode/lines.hpp"
 #include "вокра_пакеты/files.hpp"
 #include "вокра_пакеты/folder_lock.hpp"
-#include "вокра_пакеты/folder_swap.hpp"
-#include "вокра_пакеты/git.hpp"
 #include "вокра_пакеты/installed.hpp"
 #include "вокра_пакеты/interruption.hpp"
 #include "вокра_пакеты/leftovers.hpp"
 #include "вокра_пакеты/messages.hpp"
 #include "вокра_пакеты/output.hpp"
+#include "вокра_пакеты/package_install.hpp"
 #include "вокра_пакеты/package_line.hpp"
 #include "вокра_пакеты/package_names.hpp"
 #include "вокра_пакеты/requirements.hpp"
@@ -74,33 +71,16 @@ struct Установка {
     // Set once a requirement that no longer held was set aside where it
     // would have ended the install.
     bool отозваны = false;
+    // Every request taken, as it came: one that was set aside may hold again
+    // later, and a later choice may no longer satisfy one that held.
+    std::vector<Запрос> взятые;
+    std::uint32_t пересмотров_взятых = 0;
 };
 
 std::string происхождение(const std::optional<std::string>& запросивший,
                           fmt::format_string<const std::string&> через_пакет) {
     return запросивший ? fmt::format(через_пакет, *запросивший)
                        : std::string(тексты::запрошен_напрямую);
-}
-
-Итог проверить_записи(const std::vector<Зависимость>& зависимости) {
-    for (const auto& зависимость : зависимости)
-        if (auto запись = проверить_запись(зависимость); !запись)
-            return запись;
-    return {};
-}
-
-// A package that came over the network names repositories over the network
-// only: a path of this machine in its manifest would copy a repository of the
-// person's into the project.
-Итог проверить_адреса_сетевого_пакета(const Зависимость& пакет,
-                                      const std::vector<Зависимость>& зависимости) {
-    if (локальный_адрес(пакет.url))
-        return {};
-    for (const auto& зависимость : зависимости)
-        if (локальный_адрес(зависимость.url))
-            return неудача(fmt::format(тексты::локальный_адрес_сетевого_пакета, пакет.имя,
-                                       цитата(зависимость.url)));
-    return {};
 }
 
 ИтогС<std::vector<Зависимость>> прочитать_манифест_проекта() {
@@ -135,169 +115,13 @@ std::string происхождение(const std::optional<std::string>& зап�
     return записи;
 }
 
-std::string строка_метаданных(std::string_view ключ, std::string_view значение) {
-    return fmt::format("{}={}\n", ключ, значение);
-}
-
-std::string текст_метаданных(const Запрос& запрос, std::size_t собственных) {
-    const auto& з = запрос.зависимость;
-    std::string текст = строка_метаданных(тексты::ключ_имя, з.имя) +
-                        строка_метаданных(тексты::ключ_источник, з.url);
-    if (з.ветка)
-        текст += строка_метаданных(тексты::ключ_ветка, *з.ветка);
-    if (з.версия)
-        текст += строка_метаданных(тексты::ключ_версия, *з.версия);
-    if (з.описание)
-        текст += строка_метаданных(тексты::ключ_описание, *з.описание);
-    if (запрос.запросивший)
-        текст += строка_метаданных(тексты::ключ_транзитивная_через, *запрос.запросивший);
-    if (собственных > 0)
-        текст +=
-            строка_метаданных(тексты::ключ_собственных_зависимостей, std::to_string(собственных));
-    return текст;
-}
-
-Итог клонировать(const Зависимость& з, const fs::path& куда) {
-    // Only the commit to install is fetched, without the repository's other
-    // tags; a local repository is read like a remote one, not copied whole.
-    std::vector<std::string> аргументы{"clone", "--depth", "1", "--no-tags", "--no-local"};
-    if (з.ветка || з.версия) {
-        аргументы.push_back("--branch");
-        аргументы.push_back(з.ветка ? *з.ветка : *з.версия);
-    }
-    // "--" keeps an address that starts with a dash from being read as an option.
-    аргументы.insert(аргументы.end(), {"--", адрес_для_git(з.url), куда.string()});
-    const auto git = выполнить_git({std::move(аргументы), з.url, {}, {}, куда});
-    if (!git)
-        return неудача(git.error().сообщение(тексты::не_удалось_запустить_git_установлен_ли));
-    if (!git->успешен())
-        return неудача(fmt::format(тексты::git_clone_не_удался, з.имя, цитата_вывода(git->ошибки)));
-    return {};
-}
-
-// The `.код` files at the root of the clone. Only regular files count: a link
-// could pull a file of the user's into the project.
-ИтогС<std::vector<fs::path>> файлы_кода(const fs::path& клон, const std::string& имя) {
-    const fs::path расширение = std::string(".") + тексты::расширение_кода;
-    std::vector<fs::path> файлы;
-    std::error_code ошибка;
-    fs::directory_iterator запись(клон, ошибка);
-    if (ошибка)
-        return неудача(fmt::format(тексты::не_удалось_прочитать_клон, имя, текст_ошибки(ошибка)));
-    for (const fs::directory_iterator конец; запись != конец; запись.increment(ошибка)) {
-        const fs::path& путь = запись->path();
-        if (путь.extension() != расширение)
-            continue;
-        std::error_code тип;
-        if (запись->symlink_status(тип).type() == fs::file_type::regular)
-            файлы.push_back(путь);
-        else
-            вывести_строку(тексты::пропускаю_не_файл, путь.filename().string(), имя);
-    }
-    if (ошибка)
-        return неудача(fmt::format(тексты::ошибка_чтения_записи_каталога, текст_ошибки(ошибка)));
-    if (файлы.empty())
-        return неудача(fmt::format(тексты::нет_файлов_кода, имя));
-    return файлы;
-}
-
-// The package's own manifest comes from someone else's repository, so its
-// names and addresses are checked like the project's before anything is
-// installed. It must be a plain file: a link could make a file of the user's
-// be read, and a parse error would then show its first line.
-ИтогС<std::vector<Зависимость>> собственный_манифест(const fs::path& клон,
-                                                     const Зависимость& пакет) {
-    const std::string& имя = пакет.имя;
-    const fs::path путь = клон / тексты::файл_манифеста;
-    std::error_code ошибка;
-    const auto тип = fs::symlink_status(путь, ошибка).type();
-    if (тип == fs::file_type::not_found)
-        return std::vector<Зависимость>{};
-    if (тип != fs::file_type::regular)
-        return неудача(fmt::format(тексты::не_удалось_прочитать_собственный_манифест, имя,
-                                   тексты::не_обычный_файл));
-    const auto текст = прочитать_текст(путь);
-    if (!текст)
-        return неудача(fmt::format(тексты::не_удалось_прочитать_собственный_манифест, имя,
-                                   текст.error().текст));
-    auto зависимости = разобрать_манифест(*текст);
-    Итог записи = зависимости ? проверить_записи(*зависимости) : неудача(зависимости.error());
-    if (!записи)
-        return неудача(fmt::format(тексты::некорректный_собственный_манифест, имя, записи.error()));
-    if (auto адреса = проверить_адреса_сетевого_пакета(пакет, *зависимости); !адреса)
-        return неудача(адреса.error());
-    return зависимости;
-}
-
-// Fills a new folder inside `пакеты/` with the files and the metadata.
-ИтогС<ВременнаяПапка> собрать_папку(const Запрос& запрос, const std::vector<fs::path>& файлы,
-                                    std::size_t собственных) {
-    const std::string& имя = запрос.зависимость.имя;
-    auto папка = создать_временную_папку(папка_пакетов(), тексты::префикс_новой_папки);
-    const Итог права = папка ? дать_права_новой_папки(папка->путь) : неудача(папка.error());
-    if (!права)
-        return неудача(fmt::format(тексты::не_удалось_создать_папку_пакета, имя, права.error()));
-    for (const auto& файл : файлы) {
-        if (auto копия = скопировать_файл(файл, папка->путь / файл.filename()); !копия)
-            return неудача(
-                fmt::format(тексты::не_удалось_скопировать, файл.string(), копия.error()));
-        отметить_шаг();
-        вывести_строку(тексты::скопирован_файл, имя, файл.filename().string());
-    }
-    const auto метаданные = записать_атомарно(папка->путь / тексты::файл_метаданных,
-                                              текст_метаданных(запрос, собственных));
-    if (!метаданные)
-        return неудача(
-            fmt::format(тексты::не_удалось_записать_метаданные, имя, метаданные.error()));
-    return папка;
-}
-
-// Puts the new folder in the package's place. Once the new version is in
-// place, an old copy that cannot be removed (a read-only folder in it) no
-// longer fails the install: it is named in a warning and stays as a
-// leftover that the next install removes.
-Итог поставить_пакет(ВременнаяПапка& новая, const std::string& имя) {
-    const auto замена = заменить_папку(новая, папка_пакетов() / имя);
-    if (!замена && замена.error().старая_не_отодвинута)
-        return неудача(
-            fmt::format(тексты::не_удалось_очистить_старую_версию, имя, замена.error().текст));
-    if (!замена)
-        return неудача(
-            fmt::format(тексты::не_удалось_создать_папку_пакета, имя, замена.error().текст));
-    if (const auto& остаток = *замена)
-        вывести_строку(тексты::старая_копия_осталась, имя, остаток->путь.string(), остаток->ошибка);
-    return {};
-}
-
-// Clones the package, checks what it brings, then replaces its folder; on any
-// failure the installed package stays as it was.
+// Installs the package the request names and queues what it requires in
+// turn.
 Итог установить_одну_зависимость(Установка& у, const Запрос& запрос) {
     const auto& з = запрос.зависимость;
-    if (запрос.запросивший)
-        вывести_строку(тексты::устанавливаю_транзитивную, з.имя, цитата(з.url),
-                       *запрос.запросивший);
-    else
-        вывести_строку(тексты::устанавливаю, з.имя, цитата(з.url));
-
-    auto клон = создать_временную_папку(папка_временных_файлов(), префикс_временной_папки());
-    if (!клон)
-        return неудача(
-            fmt::format(тексты::не_удалось_создать_временную_папку, з.имя, клон.error()));
-    if (auto итог = клонировать(з, клон->путь); !итог)
-        return итог;
-    const auto файлы = файлы_кода(клон->путь, з.имя);
-    if (!файлы)
-        return неудача(файлы.error());
-    const auto собственные = собственный_манифест(клон->путь, з);
+    const auto собственные = установить_пакет(з, запрос.запросивший);
     if (!собственные)
         return неудача(собственные.error());
-
-    auto новая = собрать_папку(запрос, *файлы, собственные->size());
-    if (!новая)
-        return неудача(новая.error());
-    if (auto итог = поставить_пакет(*новая, з.имя); !итог)
-        return итог;
-
     for (const auto& зависимость : *собственные)
         у.очередь.push_back({зависимость, з.имя, поколение(у.требования, з.имя)});
     return {};
@@ -319,48 +143,74 @@ std::string конфликт(const std::string& имя, const Выбранный
             требование.вид == ВидВерсии::нет ? std::nullopt : std::optional(требование.интервал)};
 }
 
+std::uint32_t установок(const Установка& у) {
+    return у.прямых + у.транзитивных + у.переустановок;
+}
+
+// A failure that requirements that hold make may still go: a request
+// further on in the queue can choose another version of a requester and so
+// withdraw what it required. The request waits at the back of the queue for
+// as long as anything is installed meanwhile; then the failure stands.
+Итог отложить_или(Установка& у, Запрос запрос, std::string сообщение) {
+    if (!у.очередь.empty() && запрос.отложен_при != установок(у)) {
+        запрос.отложен_при = установок(у);
+        у.очередь.push_back(std::move(запрос));
+        return {};
+    }
+    return неудача(std::move(сообщение));
+}
+
+// Whether the request's requester still needs what it asked for: a request
+// that a later choice of its requester's version withdrew asks for nothing.
+bool действует(const Установка& у, const Запрос& запрос) {
+    return действует(у.требования, запрос.запросивший, запрос.поколение);
+}
+
+// A withdrawn request is passed over, and what only such requests needed
+// goes at the end.
+Итог отозвать(Установка& у) {
+    у.отозваны = true;
+    return {};
+}
+
+// A request that names no version its package has fails, unless it no
+// longer holds or a later choice of its requester's version may still
+// withdraw it.
+Итог нет_тега(Установка& у, Запрос запрос, const std::string& требование,
+              const ИнтервалВерсий& интервал) {
+    if (!действует(у, запрос))
+        return отозвать(у);
+    std::string сообщение = нет_подходящего_тега(запрос.зависимость.url, требование, интервал);
+    if (!запрос.запросивший)
+        return неудача(сообщение);
+    return отложить_или(у, std::move(запрос), std::move(сообщение));
+}
+
 Итог выбрать_впервые(Установка& у, Запрос запрос, const ТребованиеВерсии& требование) {
     auto& з = запрос.зависимость;
-    учесть(у.требования, з.имя, требование_запроса(запрос, требование));
     ВыбранныйПакет выбранный;
     выбранный.url = з.url;
     выбранный.запросивший = запрос.запросивший;
     if (требование.вид == ВидВерсии::каретка || требование.вид == ВидВерсии::тильда) {
-        const auto тег =
-            разрешить_версию_пакета(з.имя, з.url, *з.версия, требование.интервал, у.блокировка);
+        const auto тег = найти_тег(з.имя, з.url, *з.версия, требование.интервал, у.блокировка);
         if (!тег)
             return неудача(тег.error());
-        з.версия = тег->тег;
-        выбранный.выбранная_версия = тег->версия;
+        if (!*тег) {
+            const std::string диапазон = *з.версия;
+            return нет_тега(у, std::move(запрос), диапазон, требование.интервал);
+        }
+        з.версия = (*тег)->тег;
+        выбранный.выбранная_версия = (*тег)->версия;
     } else if (требование.вид == ВидВерсии::точная) {
         выбранный.выбранная_версия = требование.интервал.от;
     }
+    учесть(у.требования, з.имя, требование_запроса(запрос, требование));
     выбранный.семантический = требование.вид != ВидВерсии::нет;
     выбранный.интервал = требование.интервал;
     выбранный.тег = з.версия;
     у.выбранные.emplace(з.имя, выбранный);
     ++(запрос.запросивший ? у.транзитивных : у.прямых);
     return установить_одну_зависимость(у, запрос);
-}
-
-std::uint32_t установок(const Установка& у) {
-    return у.прямых + у.транзитивных + у.переустановок;
-}
-
-// A conflict among requirements that hold may still go: a request further on
-// in the queue can choose another version of a requester and so withdraw
-// what it required. The request waits at the back of the queue for as long
-// as anything is installed meanwhile.
-Итог отложить_или_конфликт(Установка& у, Запрос запрос, const ВыбранныйПакет& выбранный,
-                           const ИнтервалВерсий& выбранный_интервал,
-                           const ИнтервалВерсий& запрошенный) {
-    if (!у.очередь.empty() && запрос.отложен_при != установок(у)) {
-        запрос.отложен_при = установок(у);
-        у.очередь.push_back(std::move(запрос));
-        return {};
-    }
-    return неудача(
-        конфликт(запрос.зависимость.имя, выбранный, выбранный_интервал, запрошенный, запрос));
 }
 
 // Each choice made again because requirements that no longer hold were set
@@ -405,7 +255,7 @@ std::uint32_t установок(const Установка& у) {
     if (!тег)
         return неудача(тег.error());
     if (!*тег)
-        return неудача(нет_подходящего_тега(url, требование(), суженный));
+        return нет_тега(у, std::move(запрос), требование(), суженный);
     выбранный = {true,        суженный,           (*тег)->версия,       url,
                  (*тег)->тег, запрос.запросивший, выбранный.пересмотров};
     сменить_версию(у.требования, имя);
@@ -423,16 +273,16 @@ std::uint32_t установок(const Установка& у) {
     const std::string имя = запрос.зависимость.имя;
     ИнтервалВерсий суженный = пересечь(выбранный.интервал, требование.интервал);
     if (пуст(суженный)) {
-        if (!действует(у.требования, запрос.запросивший, запрос.поколение)) {
-            у.отозваны = true;
-            return {};
-        }
-        const auto действующий = действующий_интервал(у.требования, имя);
+        if (!действует(у, запрос))
+            return отозвать(у);
+        const auto свой = требование_запроса(запрос, требование);
+        const auto действующий = действующий_интервал(у.требования, имя, &свой);
         суженный = действующий ? пересечь(*действующий, требование.интервал) : требование.интервал;
-        if (пуст(суженный))
-            return отложить_или_конфликт(у, std::move(запрос), выбранный,
-                                         действующий.value_or(выбранный.интервал),
-                                         требование.интервал);
+        if (пуст(суженный)) {
+            auto сообщение = конфликт(имя, выбранный, действующий.value_or(выбранный.интервал),
+                                      требование.интервал, запрос);
+            return отложить_или(у, std::move(запрос), std::move(сообщение));
+        }
         if (auto круг = пересмотреть(у, имя, выбранный); !круг)
             return круг;
     }
@@ -446,6 +296,7 @@ std::uint32_t установок(const Установка& у) {
 
 Итог обработать(Установка& у, Запрос запрос) {
     const std::string имя = запрос.зависимость.имя;
+    у.взятые.push_back(запрос);
     if (запрос.запросивший) {
         auto& требующие = у.требующие[имя];
         if (std::find(требующие.begin(), требующие.end(), *запрос.запросивший) == требующие.end())
@@ -457,12 +308,18 @@ std::uint32_t установок(const Установка& у) {
         return выбрать_впервые(у, std::move(запрос), требование);
 
     ВыбранныйПакет& выбранный = найден->second;
-    if (выбранный.url != запрос.зависимость.url)
-        return неудача(
+    if (выбранный.url != запрос.зависимость.url) {
+        if (!действует(у, запрос))
+            return отозвать(у);
+        auto сообщение =
             fmt::format(тексты::два_адреса, имя, цитата(выбранный.url),
                         происхождение(выбранный.запросивший, тексты::запрошен_через_пакет),
                         цитата(запрос.зависимость.url),
-                        происхождение(запрос.запросивший, тексты::запрошен_через_пакет)));
+                        происхождение(запрос.запросивший, тексты::запрошен_через_пакет));
+        if (!запрос.запросивший)
+            return неудача(сообщение);
+        return отложить_или(у, std::move(запрос), std::move(сообщение));
+    }
     if (выбранный.семантический && требование.вид != ВидВерсии::нет)
         return сузить(у, std::move(запрос), выбранный, требование);
 
@@ -475,6 +332,47 @@ std::uint32_t установок(const Установка& у) {
                        : std::string(),
                    цитата(запрос.зависимость.версия.value_or(тексты::без_версии)),
                    цитата(выбранный.тег.value_or(тексты::без_версии)));
+    return {};
+}
+
+// Whether the choices made satisfy a request that holds: its package chosen
+// from its address, at a version inside its interval where both carry one.
+bool выполнен(const Установка& у, const Запрос& запрос) {
+    const auto& з = запрос.зависимость;
+    const auto найден = у.выбранные.find(з.имя);
+    if (найден == у.выбранные.end() || найден->second.url != з.url)
+        return false;
+    const ВыбранныйПакет& выбранный = найден->second;
+    const auto требование = требование_версии(з.версия.value_or(""));
+    return !выбранный.семантический || требование.вид == ВидВерсии::нет ||
+           !выбранный.выбранная_версия ||
+           содержит(требование.интервал, *выбранный.выбранная_версия);
+}
+
+// Once the queue is empty, a request that was set aside because its
+// requester was no longer needed may hold again, as another package came to
+// need that requester; and a version chosen again by the requirements that
+// held then may fall outside one that holds now. Each such request is taken
+// again; where they keep coming back, the install ends.
+Итог взять_снова_невыполненные(Установка& у) {
+    std::vector<Запрос> снова;
+    for (const auto& запрос : у.взятые)
+        if (действует(у, запрос) && !выполнен(у, запрос) &&
+            std::none_of(снова.begin(), снова.end(), [&](const Запрос& взятый) {
+                return взятый.зависимость == запрос.зависимость &&
+                       взятый.запросивший == запрос.запросивший &&
+                       взятый.поколение == запрос.поколение;
+            }))
+            снова.push_back(запрос);
+    if (снова.empty())
+        return {};
+    if (++у.пересмотров_взятых > наибольше_пересмотров * (у.выбранные.size() + 1))
+        return неудача(fmt::format(тексты::версии_по_кругу, снова.front().зависимость.имя,
+                                   наибольше_пересмотров));
+    for (auto& запрос : снова) {
+        запрос.отложен_при.reset();
+        у.очередь.push_back(std::move(запрос));
+    }
     return {};
 }
 
@@ -590,14 +488,18 @@ std::uint32_t установок(const Установка& у) {
 
     for (const auto& зависимость : *зависимости)
         у.очередь.push_back({зависимость, std::nullopt});
-    while (!у.очередь.empty()) {
-        if (auto прерывание = проверить_прерывание(); !прерывание)
-            return прерывание;
-        Запрос запрос = std::move(у.очередь.front());
-        у.очередь.pop_front();
-        if (auto итог = обработать(у, std::move(запрос)); !итог)
+    do {
+        while (!у.очередь.empty()) {
+            if (auto прерывание = проверить_прерывание(); !прерывание)
+                return прерывание;
+            Запрос запрос = std::move(у.очередь.front());
+            у.очередь.pop_front();
+            if (auto итог = обработать(у, std::move(запрос)); !итог)
+                return итог;
+        }
+        if (auto итог = взять_снова_невыполненные(у); !итог)
             return итог;
-    }
+    } while (!у.очередь.empty());
 
     if (auto прерывание = проверить_прерывание(); !прерывание)
         return прерывание;

@@ -153,8 +153,9 @@ std::vector<std::string> требующие_пакеты(const fs::path& пап�
             const std::string часть(строка.substr(0, запятая));
             строка.remove_prefix(запятая == std::string_view::npos ? строка.size() : запятая + 1);
             std::error_code ошибка;
-            if (!часть.empty() && !служебная_папка(часть) &&
-                fs::is_directory(папка_пакетов() / часть, ошибка))
+            // Only a package's own name names a folder inside `пакеты/`: one
+            // such as "../.." would name a folder outside it.
+            if (проверить_имя_пакета(часть) && fs::is_directory(папка_пакетов() / часть, ошибка))
                 требующие.push_back(часть);
         }
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "вокра_пакеты/files.hpp"
 #include "вокра_пакеты/package_line.hpp"
@@ -28,6 +29,9 @@ fs::path папка_пакетов();
 // must be used exactly as it is written. What the install refuses, nothing
 // writes into a manifest either.
 Итог проверить_запись(const Зависимость& запись);
+
+// The same for every line of a manifest.
+Итог проверить_записи(const std::vector<Зависимость>& записи);
 
 // The folders a command makes beside a folder it replaces, a package inside
 // `пакеты/` or the index clone in the settings folder (`.вокра_новый_…`,

@@ -96,7 +96,7 @@ struct Хвост {
 };
 
 // How long the process has fetched nothing new, and how much its group has
-// read meanwhile.
+// read and come to hold meanwhile.
 struct Прогресс {
     using Часы = std::chrono::steady_clock;
     enum class Итог { идёт, затих, без_конца };
@@ -111,11 +111,11 @@ struct Прогресс {
     Часы::time_point замер = последний;
     bool был_вывод = false;
     std::uint64_t наибольшее = получено();
-    std::optional<std::uint64_t> прочитано_тогда = прочитано();
+    std::optional<Поглощено> тогда = поглощено();
 
     std::uint64_t получено() const { return запуск.получено ? запуск.получено() : 0; }
-    std::optional<std::uint64_t> прочитано() const {
-        return запуск.новый_сеанс ? прочитано_группой(группа) : std::nullopt;
+    std::optional<Поглощено> поглощено() const {
+        return запуск.новый_сеанс ? поглощено_группой(группа) : std::nullopt;
     }
     void отметить_вывод() { был_вывод = true; }
 
@@ -126,17 +126,22 @@ struct Прогресс {
         if (сейчас - замер >= шаг) {
             замер = сейчас;
             const std::uint64_t теперь = получено();
-            const auto прочитано_теперь = прочитано();
+            const auto поглощено_теперь = поглощено();
             if (был_вывод || теперь > наибольшее) {
                 был_вывод = false;
                 наибольшее = std::max(наибольшее, теперь);
                 последний = сейчас;
-                прочитано_тогда = прочитано_теперь;
-            } else if (прочитано_теперь) {
-                // Processes of the group that ended take their counts along.
-                if (!прочитано_тогда || *прочитано_теперь < *прочитано_тогда)
-                    прочитано_тогда = прочитано_теперь;
-                if (*прочитано_теперь - *прочитано_тогда > запуск.предел_чтения)
+                тогда = поглощено_теперь;
+            } else if (поглощено_теперь) {
+                // Processes of the group that ended take their counts along,
+                // and memory is given back: each measure counts from its
+                // lowest since anything was fetched.
+                if (!тогда)
+                    тогда = поглощено_теперь;
+                тогда->прочитано = std::min(тогда->прочитано, поглощено_теперь->прочитано);
+                тогда->в_памяти = std::min(тогда->в_памяти, поглощено_теперь->в_памяти);
+                if (поглощено_теперь->прочитано - тогда->прочитано > запуск.предел_чтения ||
+                    поглощено_теперь->в_памяти - тогда->в_памяти > запуск.предел_чтения)
                     return Итог::без_конца;
             }
         }

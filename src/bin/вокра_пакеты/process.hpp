@@ -23,8 +23,8 @@ struct ИтогПроцесса {
     std::string ошибки;
     // The process fetched nothing new for `предел_тишины` and was ended.
     bool затих = false;
-    // The process read more than `предел_чтения` bytes without fetching
-    // anything new and was ended.
+    // The process read, or came to hold, more than `предел_чтения` bytes
+    // without fetching anything new and was ended.
     bool без_конца = false;
 
     bool успешен() const { return код_выхода == 0; }
@@ -53,9 +53,9 @@ struct ЗапускПроцесса {
     // How much the process has kept so far, by a measure that grows with it
     // (the size of the folder it fetches into); none: only its output counts.
     std::function<std::uint64_t()> получено;
-    // With the silence limit and a session of its own: a group that reads
-    // more than this many bytes (by /proc's counters) while it fetches
-    // nothing new is killed as well.
+    // With the silence limit and a session of its own: a group that reads,
+    // or comes to hold in memory, more than this many bytes (by /proc's
+    // counters) while it fetches nothing new is killed as well.
     std::uint64_t предел_чтения = std::numeric_limits<std::uint64_t>::max();
 };
 

@@ -58,8 +58,10 @@ std::set<std::string> действующие_запросившие(const Тре
                                               const std::string& пакет);
 
 // The intersection of the intervals of the requirements on the package that
-// hold; none when none of them asks for a version.
+// hold; none when none of them asks for a version. A request taken again
+// leaves its own requirement (`кроме`) out.
 std::optional<ИнтервалВерсий> действующий_интервал(const ТребованияУстановки& требования,
-                                                   const std::string& пакет);
+                                                   const std::string& пакет,
+                                                   const Требование* кроме = nullptr);
 
 }  // namespace vokra::пакеты
