@@ -344,7 +344,8 @@ TEST_F(Прерывание, ЗаписьОстановленнаяНаЛюбо�
 // files, and this user's temporary folders that no running command holds by
 // its lock. A folder that a running command holds stays, though its pid
 // means nothing in the PID namespace of the install; one that nobody holds
-// goes, whatever its pid. Anything else stays.
+// goes, whatever its pid. Anything else stays, a person's hidden file named
+// like a copy too.
 TEST_F(Прерывание, УстановкаУбираетБрошенное) {
     const pid_t ушедший = ::fork();
     if (ушедший == 0)
@@ -374,8 +375,9 @@ TEST_F(Прерывание, УстановкаУбираетБрошенное)
     }
     записать(дом / "важное" / "заметки.txt", "мои");
     fs::create_symlink(дом / "важное", временная / папка(ушедший, "Qr90St"));
-    записать(проект / ".вокра.блокировка.Xy12Zw", "половина");
+    записать(проект / ".вокра.блокировка.пишется.Xy12Zw", "половина");
     записать(проект / ".вокра.блокировка.мой", "чужое");
+    записать(проект / ".вокра.блокировка.backup", "моё");
 
     const auto а = репозиторий("а", {{"v1.0.0", {{"а.код", "1"}}}});
     записать(проект / "вокра.зависимости", "а = git " + а + " версия=^1.0.0\n");
@@ -399,8 +401,8 @@ TEST_F(Прерывание, УстановкаУбираетБрошенное)
     EXPECT_EQ(итог->код_выхода, 0) << итог->ошибки;
     EXPECT_EQ(снимок_вне_проекта(), ожидается);
     EXPECT_EQ(содержимое(проект),
-              (std::vector<std::string>{".вокра.блокировка.мой", "вокра.блокировка",
-                                        "вокра.зависимости", "пакеты"}));
+              (std::vector<std::string>{".вокра.блокировка.backup", ".вокра.блокировка.мой",
+                                        "вокра.блокировка", "вокра.зависимости", "пакеты"}));
 }
 
 }  // namespace

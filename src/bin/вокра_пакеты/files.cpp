@@ -120,8 +120,11 @@ bool случайный_хвост(std::string_view хвост) {
 
 namespace {
 
+// A copy is named by what it is, not only by mkstemp's six letters: a
+// person's own ".вокра.блокировка.backup" has six letters too, and a copy
+// left by a stopped write is removed by the next one.
 std::string начало_копии(const fs::path& файл) {
-    return "." + файл.filename().string() + ".";
+    return "." + файл.filename().string() + ".пишется.";
 }
 
 fs::path папка_файла(const fs::path& файл) {
