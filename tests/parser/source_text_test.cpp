@@ -117,5 +117,22 @@ TEST(ИсходныйТекст, ДлинныйСписокДержитНеск�
     }
 }
 
+TEST(ИсходныйТекст, ДлинныйТипОбъявленияЧитаетсяОднажды) {
+    // The look-ahead that tells a declaration keeps the type it read, and
+    // no chunk it left behind is lexed again.
+    const std::string типы = повторить("Т, ", 20000);
+    const std::string тексты[] = {
+        "функция ф() { Г<" + типы + "Т> x = 1; }",
+        "функция ф() { Г из " + повторить("Т и ", 20000) + "Т x = 1; }",
+    };
+    for (const auto& текст : тексты) {
+        auto п = Парсер::из_текста(текст);
+        auto узлы = п.разобрать_программу();
+        ASSERT_TRUE(узлы.has_value()) << текст.substr(0, 40);
+        EXPECT_EQ(напечатать(*узлы), весь_список(текст)) << текст.substr(0, 40);
+        EXPECT_EQ(п.перечитано_кусков, 0u) << текст.substr(0, 40);
+    }
+}
+
 }  // namespace
 }  // namespace vokra::parser
