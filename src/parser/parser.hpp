@@ -334,10 +334,12 @@ struct Парсер {
     // прочитать_тип read.
     Итог<ast::Тип> разобрать_тип();
     Итог<ast::Тип> прочитать_тип();
-    // A type written as one name, as most are, told by the token after it
-    // and made from its token at once; none for any other type, and near
-    // the limits of nesting, where прочитать_тип reads it.
-    std::optional<Итог<ast::Тип>> одно_имя();
+    // Whether the type at the cursor is written as one name, as most are,
+    // told by the token after it; false near the limits of nesting too,
+    // where прочитать_тип reads it. Such a type is made from its token at
+    // once (взять_одно_имя).
+    bool одно_имя_здесь() const;
+    Итог<ast::Тип> взять_одно_имя();
     // Whether a list of types in angle brackets may start at the `<` at this
     // index: false when no `>` closes it, so reading types from it can only
     // fail. A speculative attempt asks first, so arguments such as

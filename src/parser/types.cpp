@@ -134,8 +134,8 @@ bool Парсер::угловая_закрывается_перед_скобко
 }
 
 Итог<ast::Тип> Парсер::разобрать_тип() {
-    if (auto имя = одно_имя()) [[likely]]
-        return std::move(*имя);
+    if (одно_имя_здесь()) [[likely]]
+        return взять_одно_имя();
     // Inside a speculative read a type read with every flag clear comes to
     // the same end wherever it is read from the same token.
     if (открытых_попыток == 0 || тип_после_из || в_типе_возврата || типы_из_в_выражении)
@@ -150,28 +150,31 @@ bool Парсер::угловая_закрывается_перед_скобко
     return std::move(тип);
 }
 
-std::optional<Итог<ast::Тип>> Парсер::одно_имя() {
-    // What прочитать_тип does for such a type, in the same order: a level
-    // opened and closed, the name taken from its token, and, inside a
-    // speculative read, what the read came to remembered at its token.
-    if (вид_здесь() != ВидТокена::Идентификатор || тип_после_из)
-        return std::nullopt;
+bool Парсер::одно_имя_здесь() const {
+    if (вид_здесь() != ВидТокена::Идентификатор ||
+        (тип_после_из && падежная_форма(текущий_токен().токен.как_текст())))
+        return false;
     switch (токен_после(1).токен.вид) {
         case ВидТокена::Меньше:
         case ВидТокена::Из:
         case ВидТокена::ОткрКруглая:
         case ВидТокена::ОткрКвадратная:
         case ВидТокена::Вопрос:
-            return std::nullopt;
+            return false;
         default:
-            break;
+            return глубина + 1 <= предел_вложенности && !ast::за_пределом_стека();
     }
-    if (глубина + 1 > предел_вложенности || ast::за_пределом_стека())
-        return std::nullopt;
+}
+
+Итог<ast::Тип> Парсер::взять_одно_имя() {
+    // What прочитать_тип does for such a type, in the same order: a level
+    // opened and closed, the name taken from its token, and, inside a
+    // speculative read, what the read came to remembered at its token.
+    const bool после_из = std::exchange(тип_после_из, false);
     наибольшая_глубина = std::max(наибольшая_глубина, глубина + 1);
     const std::size_t начало = текущий;
     auto тип = итог_на_месте<ast::Тип, ast::Тип::Пользовательский, ast::Тип::Целое>(взять_текст());
-    if (открытых_попыток != 0 && !в_типе_возврата && !типы_из_в_выражении)
+    if (открытых_попыток != 0 && !после_из && !в_типе_возврата && !типы_из_в_выражении)
         память_типов.запомнить(начало, текущий, 1);
     return тип;
 }
@@ -306,14 +309,14 @@ std::optional<Итог<ast::Тип>> Парсер::одно_имя() {
 }
 
 Итог<std::vector<ast::Тип>> Парсер::разобрать_список_типов_после_из() {
-    std::vector<ast::Тип> типы;
+    НаОбщемСписке типы(аргументы_типов);
     do {
         отбросить_прочитанные();
         тип_после_из = true;
         ВЗЯТЬ(следующий, разобрать_тип());
-        типы.push_back(std::move(следующий));
+        типы.добавить(std::move(следующий));
     } while (совпадает(ВидТокена::И) || совпадает(ВидТокена::Запятая));
-    return типы;
+    return типы.взять();
 }
 
 // `->`, the older spelling, or `:` before a return type.
