@@ -306,12 +306,16 @@ template <class Решение>
     const bool стек_исчерпан = ast::стек_потока.исчерпан;
     auto тип = пробный_тип(
         *this, [](const ast::Тип&, ВидТокена после) { return после == ВидТокена::Идентификатор; });
-    if (!тип && следующий == ВидТокена::Меньше && !угловая_закрывается(открытие)) {
-        глубина_превышена = false;
-        ast::стек_потока.исчерпан = стек_исчерпан;
-        return std::optional<ast::Тип>();
-    }
-    return тип;
+    if (тип || следующий != ВидТокена::Меньше)
+        return тип;
+    // The read may have freed the chunk the statement starts in, which the
+    // pairing reads from: it is lexed again first.
+    (void)текущий_токен();
+    if (угловая_закрывается(открытие))
+        return тип;
+    глубина_превышена = false;
+    ast::стек_потока.исчерпан = стек_исчерпан;
+    return std::optional<ast::Тип>();
 }
 
 namespace {

@@ -115,6 +115,13 @@ TEST(ИсходныйТекст, ДлинныйСписокДержитНеск�
         EXPECT_EQ(итог, весь_список(текст)) << текст.substr(0, 40);
         EXPECT_LE(п.токены.наибольшее_хранимых, 4u) << текст.substr(0, 40);
     }
+    // A declaration's look-ahead stopped by the nesting limit far past the
+    // chunk its statement starts in, where its `<` is paired from.
+    for (const std::string& закрыть : {повторить(">", 1002), std::string()}) {
+        const std::string глубоко =
+            "функция ф() { Г<" + типы + повторить("Г<", 1001) + "Т" + закрыть + " x = 1; }";
+        EXPECT_EQ(потоком(глубоко), весь_список(глубоко)) << закрыть.size();
+    }
 }
 
 TEST(ИсходныйТекст, ДлинныйТипОбъявленияЧитаетсяОднажды) {
