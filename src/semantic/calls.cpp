@@ -47,7 +47,7 @@ struct АргументыВызова {
     std::size_t число() const { return выражения.size(); }
 
     // The first error wins.
-    Итог<void> типизировать(bool хранить) {
+    [[gnu::always_inline]] Итог<void> типизировать(bool хранить) {
         auto& стек = а.стек_типов_аргументов;
         if (хранить && стек.capacity() < начало + число())
             стек.reserve(std::max(начало + число(), стек.capacity() * 2));
@@ -62,19 +62,26 @@ struct АргументыВызова {
         return {};
     }
 
-    // For a rule that compares them. Typed again, with the same result, if
-    // they were not kept: типы_сравниваются foresees every rule, so that
-    // does not happen.
-    Итог<std::span<const Т>> типы() {
-        if (!хранятся) {
-            убрать();
-            if (auto итог = типизировать(true); !итог)
-                return tl::unexpected(std::move(итог.error()));
-        }
+    // For a rule that compares them, once the count fits: kept then, as
+    // типы_сравниваются foresees every such rule. Should one be missed,
+    // they are typed again; typed once already without an error, they come
+    // to the same types, and the list keeps its count whatever happens.
+    [[gnu::always_inline]] std::span<const Т> типы() {
+        if (!хранятся) [[unlikely]]
+            типизировать_снова();
         return std::span<const Т>(а.стек_типов_аргументов).subspan(начало);
     }
 
   private:
+    [[gnu::cold, gnu::noinline]] void типизировать_снова() {
+        убрать();
+        for (const auto& аргумент : выражения) {
+            auto тип = а.тип_выражения(аргумент);
+            а.стек_типов_аргументов.push_back(тип ? std::move(*тип) : неизвестный_тип());
+        }
+        хранятся = true;
+    }
+
     void убрать() {
         auto& стек = а.стек_типов_аргументов;
         стек.erase(стек.begin() + static_cast<std::ptrdiff_t>(начало), стек.end());
@@ -185,10 +192,8 @@ bool типы_сравниваются(СемантическийАнализа�
     if (аргументы.число() != поля.size())
         return ошибка(fmt::format(с::обобщённый_конструктор_число, вызов.имя(), поля.size(),
                                   аргументы.число()));
-    auto типы = аргументы.типы();
-    if (!типы)
-        return tl::unexpected(std::move(типы.error()));
-    if (auto итог = проверить_поля(вызов.имя(), поля, *типы); !итог)
+    const auto типы = аргументы.типы();
+    if (auto итог = проверить_поля(вызов.имя(), поля, типы); !итог)
         return tl::unexpected(std::move(итог.error()));
     return структура;
 }
@@ -211,12 +216,10 @@ bool типы_сравниваются(СемантическийАнализа�
     if (аргументы.число() != параметры.size())
         return ошибка(
             fmt::format(с::обобщённая_функция_число, имя, параметры.size(), аргументы.число()));
-    auto типы = аргументы.типы();
-    if (!типы)
-        return tl::unexpected(std::move(типы.error()));
+    const auto типы = аргументы.типы();
     for (std::size_t i = 0; i < параметры.size(); ++i)
         if (auto итог = проверить_совместимость_с_приведением(
-                сигнатура->параметры[i], (*типы)[i],
+                сигнатура->параметры[i], типы[i],
                 [&] { return fmt::format(с::параметр_обобщённой_функции, имя, параметры[i].имя); });
             !итог)
             return tl::unexpected(std::move(итог.error()));
@@ -234,10 +237,8 @@ bool типы_сравниваются(СемантическийАнализа�
                     const std::vector<ПолеТипа>& поля, АргументыВызова& аргументы) {
     if (аргументы.число() != поля.size())
         return ошибка(fmt::format(с::конструктор_число, имя, поля.size(), аргументы.число()));
-    auto типы = аргументы.типы();
-    if (!типы)
-        return tl::unexpected(std::move(типы.error()));
-    if (auto итог = проверить_поля(имя, поля, *типы); !итог)
+    const auto типы = аргументы.типы();
+    if (auto итог = проверить_поля(имя, поля, типы); !итог)
         return tl::unexpected(std::move(итог.error()));
     return тип_структуры(структура);
 }
@@ -295,10 +296,8 @@ struct Вызываемая {
     if (аргументы.число() != сигнатура.параметры.size())
         return ошибка(
             fmt::format(с::функция_число, ф.имя, сигнатура.параметры.size(), аргументы.число()));
-    auto типы = аргументы.типы();
-    if (!типы)
-        return tl::unexpected(std::move(типы.error()));
-    if (auto итог = проверить_аргументы(а, ф, сигнатура.параметры, *типы); !итог)
+    const auto типы = аргументы.типы();
+    if (auto итог = проверить_аргументы(а, ф, сигнатура.параметры, типы); !итог)
         return tl::unexpected(std::move(итог.error()));
     return результат_или_неизвестен(сигнатура.тип_возврата);
 }
@@ -337,10 +336,8 @@ std::string подсказка_функции(const СемантическийА
             return tl::unexpected(std::move(число.error()));
         if (!встроенная->число_аргументов)
             return встроенная->результат();
-        auto типы = аргументы.типы();
-        if (!типы)
-            return tl::unexpected(std::move(типы.error()));
-        return тип_встроенной_функции(*встроенная, *типы);
+        const auto типы = аргументы.типы();
+        return тип_встроенной_функции(*встроенная, типы);
     }
     if (имя == "Список")
         return конструктор_списка(*this, вызов);
@@ -352,10 +349,8 @@ std::string подсказка_функции(const СемантическийА
         return обобщённый_вызов(*this, вызов, аргументы);
     if (аргументы.число() == 1)
         if (auto вид = имя_числового_типа_в_решённый_тип(имя)) {
-            auto типы = аргументы.типы();
-            if (!типы)
-                return tl::unexpected(std::move(типы.error()));
-            return приведение(имя, std::move(*вид), типы->front());
+            const auto типы = аргументы.типы();
+            return приведение(имя, std::move(*вид), типы.front());
         }
     if (const auto* поля = поля_структур.найти_запись(искомое))
         return конструктор(имя, поля->first, поля->second.элементы, аргументы);
