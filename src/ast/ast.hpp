@@ -203,9 +203,23 @@ struct Выражение {
         static constexpr std::string_view название = "Идентификатор";
         std::string имя;
     };
+    // A literal written in brackets holds a list of its own; one made of a
+    // call of `массив` (the index rewrite) keeps the call's arguments where
+    // they are, behind the call's parts, instead of a copy of them.
     struct МассивЛит {
         static constexpr std::string_view название = "МассивЛит";
-        СписокУзлов<Выражение> элементы;
+        using Свой = СписокУзлов<Выражение>;
+        using ИзВызова = ЗаписьСоСписком<ЗаголовокВызова, Выражение>;
+
+        МассивЛит() = default;
+        explicit МассивЛит(Свой&& элементы) : свой(std::move(элементы)) {}
+        explicit МассивЛит(ИзВызова&& части) : из_вызова(std::move(части)) {}
+        std::span<Выражение> элементы();
+        std::span<const Выражение> элементы() const;
+
+        // One of them holds the elements, the other nothing.
+        Свой свой;
+        ИзВызова из_вызова;
     };
     // The three kinds below hold their parts through one pointer, which
     // keeps every expression small; a call's arguments lie in the same
@@ -332,8 +346,11 @@ struct ОперандыБинарного {
 // a nest of calls is then freed level by level in one frame
 // (ЗаписьСоСписком::удалить) instead of a few frames per level.
 inline void* отделить_вложенный_список(Выражение& последний, const ЗаголовокВызова*) {
-    auto* вызов = std::get_if<Выражение::ВызовФункции>(&последний.вид);
-    return вызов ? std::exchange(вызов->части.заголовок, nullptr) : nullptr;
+    if (auto* вызов = std::get_if<Выражение::ВызовФункции>(&последний.вид))
+        return std::exchange(вызов->части.заголовок, nullptr);
+    if (auto* массив = std::get_if<Выражение::МассивЛит>(&последний.вид))
+        return std::exchange(массив->из_вызова.заголовок, nullptr);
+    return nullptr;
 }
 
 // The same for the child a chain of prefix operators, of `?`, of успех or
@@ -375,6 +392,12 @@ inline УзкийСписок<Тип>& Выражение::ВызовФункц�
 }
 inline const УзкийСписок<Тип>& Выражение::ВызовФункции::типовые_параметры() const {
     return части.запись().типовые_параметры;
+}
+inline std::span<Выражение> Выражение::МассивЛит::элементы() {
+    return из_вызова.заголовок ? из_вызова.элементы() : std::span<Выражение>(свой);
+}
+inline std::span<const Выражение> Выражение::МассивЛит::элементы() const {
+    return из_вызова.заголовок ? из_вызова.элементы() : std::span<const Выражение>(свой);
 }
 inline std::span<Выражение> Выражение::ВызовФункции::аргументы() {
     return части.элементы();

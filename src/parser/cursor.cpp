@@ -77,6 +77,7 @@ const ТокенСПозицией& Парсер::дочитать(std::size_t �
 const ТокенСПозицией& Парсер::перечитать(std::size_t индекс) const {
     constexpr std::size_t в_куске = СписокТокенов::в_куске;
     const std::size_t номер = индекс / в_куске;
+    ++перечитано_кусков;
     // The same lexer over the same text makes the same tokens again; the
     // error that ended the list, if one did, ends the chunk again as it did.
     Лексер заново = начала_кусков[номер];

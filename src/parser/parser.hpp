@@ -188,6 +188,8 @@ struct Парсер {
     [[gnu::noinline]] const ТокенСПозицией& дочитать(std::size_t индекс) const;
     // Lexes the freed chunk of the token `индекс` again and returns the token.
     [[gnu::noinline]] const ТокенСПозицией& перечитать(std::size_t индекс) const;
+    // How many chunks were so lexed again.
+    mutable std::size_t перечитано_кусков = 0;
     // Whether freed chunks can be lexed again: the parser lexes its text.
     bool перечитываемый() const { return !начала_кусков.empty(); }
     // The lexical error of the whole text, if it has one: the one that ended
@@ -305,9 +307,13 @@ struct Парсер {
     Итог<ast::Оператор> разобрать_если();
     Итог<ast::Оператор> разобрать_идентификатор_как_оператор();
     Итог<ast::Оператор> разобрать_объявление();
-    // Look-ahead tests: they move nothing; only a nesting error escapes them.
-    Итог<bool> похоже_на_обобщённое_объявление();
-    Итог<bool> похоже_на_объявление_массива_пользовательского_типа();
+    // The same past its type.
+    Итог<ast::Оператор> объявление_после_типа(ast::Тип тип);
+    // Look-ahead tests: the declaration's type, the cursor after it, when
+    // the statement is a declaration; none, and nothing moved, otherwise.
+    // Only a nesting error escapes them.
+    Итог<std::optional<ast::Тип>> похоже_на_обобщённое_объявление();
+    Итог<std::optional<ast::Тип>> похоже_на_объявление_массива_пользовательского_типа();
 
     // Operator expressions: the whole precedence ladder from its loosest level.
     Итог<ast::Выражение> разобрать_выражение();
@@ -361,6 +367,12 @@ struct Парсер {
     // прочитать_тип read.
     Итог<ast::Тип> разобрать_тип();
     Итог<ast::Тип> прочитать_тип();
+    // Whether the type at the cursor is written as one name, as most are,
+    // told by the token after it; false near the limits of nesting too,
+    // where прочитать_тип reads it. Such a type is made from its token at
+    // once (взять_одно_имя).
+    bool одно_имя_здесь() const;
+    Итог<ast::Тип> взять_одно_имя();
     // Whether a list of types in angle brackets may start at the `<` at this
     // index: false when no `>` closes it, so reading types from it can only
     // fail. A speculative attempt asks first, so arguments such as

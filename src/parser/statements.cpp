@@ -231,12 +231,13 @@ tl::expected<ast::МестоЗаписи, std::string> выражение_в_м�
         case ВидТокена::Идентификатор: {
             if (заглянуть_вперёд().токен.вид == ВидТокена::Идентификатор)
                 return разобрать_объявление();
+            // The type the look-ahead read is the declaration's.
             ВЗЯТЬ(обобщённое, похоже_на_обобщённое_объявление());
             if (обобщённое)
-                return разобрать_объявление();
+                return объявление_после_типа(std::move(*обобщённое));
             ВЗЯТЬ(массив, похоже_на_объявление_массива_пользовательского_типа());
             if (массив)
-                return разобрать_объявление();
+                return объявление_после_типа(std::move(*массив));
             return разобрать_идентификатор_как_оператор();
         }
         case ВидТокена::Это:
@@ -253,6 +254,10 @@ tl::expected<ast::МестоЗаписи, std::string> выражение_в_м�
 
 Итог<ast::Оператор> Парсер::разобрать_объявление() {
     ВЗЯТЬ(тип, разобрать_тип());
+    return объявление_после_типа(std::move(тип));
+}
+
+Итог<ast::Оператор> Парсер::объявление_после_типа(ast::Тип тип) {
     ВЗЯТЬ(имя, ожидать_идентификатор(описания::имя_переменной));
     ПОПЫТКА(ожидать(ВидТокена::Равно, описания::инициализация_переменной));
     ВЗЯТЬ(значение, разобрать_выражение());
@@ -263,37 +268,54 @@ tl::expected<ast::МестоЗаписи, std::string> выражение_в_м�
 
 namespace {
 
-// Reads a type from the current token and puts the cursor and the edit list
-// back, whatever the outcome. The type, if one was read, and the token after
-// it are handed to `решение`.
+// Reads a type from the current token speculatively. The type, if one was
+// read, and the token after it are handed to `решение`: when it says the
+// statement is a declaration, the type is its type, kept with the cursor
+// after it and its edits, as reading it again from the same token with the
+// same flags would make them, so it is not read twice. Otherwise the cursor
+// and the edit list are put back, whatever the outcome.
 template <class Решение>
-Итог<bool> пробный_тип(Парсер& п, Решение решение) {
+Итог<std::optional<ast::Тип>> пробный_тип(Парсер& п, Решение решение) {
     const std::size_t текущий = п.текущий;
     const std::size_t правок = п.правки.size();
     auto тип = [&] {
         ОткрытаяПопытка открытая(п);
         return п.разобрать_тип();
     }();
-    bool ответ = false;
-    if (тип)
-        ответ = решение(*тип, п.текущий_токен().токен.вид);
+    if (тип && решение(*тип, п.текущий_токен().токен.вид))
+        return std::optional<ast::Тип>(std::move(*тип));
     п.текущий = текущий;
     п.правки.erase(п.правки.begin() + static_cast<std::ptrdiff_t>(правок), п.правки.end());
     if (!тип && п.глубина_превышена)
         return tl::unexpected(std::move(тип.error()));
-    return ответ;
+    return std::optional<ast::Тип>();
 }
 
 }  // namespace
 
-Итог<bool> Парсер::похоже_на_обобщённое_объявление() {
+Итог<std::optional<ast::Тип>> Парсер::похоже_на_обобщённое_объявление() {
     const ВидТокена следующий = заглянуть_вперёд().токен.вид;
     if (следующий != ВидТокена::Меньше && следующий != ВидТокена::Из)
-        return false;
-    if (следующий == ВидТокена::Меньше && !угловая_закрывается(текущий + 1))
-        return false;
-    return пробный_тип(
+        return std::optional<ast::Тип>();
+    // A type read whole closes its `<` (угловая_закрывается), so a read
+    // that comes to an end, either way, answers as asking first whether the
+    // `<` is closed would, and the text is read once. Only a read stopped
+    // by the limits of nesting asks: from a `<` that nothing closes no
+    // declaration is tried, and the statement is read as if none had been.
+    const std::size_t открытие = текущий + 1;
+    const bool стек_исчерпан = ast::стек_потока.исчерпан;
+    auto тип = пробный_тип(
         *this, [](const ast::Тип&, ВидТокена после) { return после == ВидТокена::Идентификатор; });
+    if (тип || следующий != ВидТокена::Меньше)
+        return тип;
+    // The read may have freed the chunk the statement starts in, which the
+    // pairing reads from: it is lexed again first.
+    (void)текущий_токен();
+    if (угловая_закрывается(открытие))
+        return тип;
+    глубина_превышена = false;
+    ast::стек_потока.исчерпан = стек_исчерпан;
+    return std::optional<ast::Тип>();
 }
 
 namespace {
@@ -348,12 +370,16 @@ std::optional<bool> массив_по_токенам(const Парсер& п) {
 
 }  // namespace
 
-Итог<bool> Парсер::похоже_на_объявление_массива_пользовательского_типа() {
+Итог<std::optional<ast::Тип>> Парсер::похоже_на_объявление_массива_пользовательского_типа() {
     const ВидТокена следующий = заглянуть_вперёд().токен.вид;
     if (следующий != ВидТокена::ОткрКруглая && следующий != ВидТокена::ОткрКвадратная)
-        return false;
-    if (const auto ответ = массив_по_токенам(*this))
-        return *ответ;
+        return std::optional<ast::Тип>();
+    if (const auto ответ = массив_по_токенам(*this)) {
+        if (!*ответ)
+            return std::optional<ast::Тип>();
+        ВЗЯТЬ(тип, разобрать_тип());
+        return std::optional<ast::Тип>(std::move(тип));
+    }
     return пробный_тип(*this, [](const ast::Тип& тип, ВидТокена после) {
         return std::holds_alternative<ast::Тип::Массив>(тип.вид) &&
                после == ВидТокена::Идентификатор;

@@ -192,6 +192,11 @@ struct СемантическийАнализатор {
     // The argument types of the calls being typed, each call's above those
     // of the calls it stands inside (calls.cpp).
     std::vector<РешённыйТип> стек_типов_аргументов;
+    // How many fields each generic structure has and how many parameters
+    // each generic function takes, sorted, counted when the two tables had
+    // the sizes beside them (calls.cpp).
+    std::vector<std::size_t> числа_обобщённых;
+    std::pair<std::size_t, std::size_t> числа_обобщённых_при{0, 0};
     // What есть_приватные_поля found, by structure.
     Таблица<ИмяТипа, bool> приватные_поля_структур;
     // Instances whose bodies are being checked right now, one inside the

@@ -100,6 +100,10 @@ const ВстроеннаяФункция* найти_встроенную_фун
 // built-in.
 const ВстроеннаяФункция* найти_встроенную_функцию(const ИскомоеИмя& имя);
 
+// The count message when a call gives the built-in `число` arguments and it
+// takes another number.
+Итог<void> проверить_число_аргументов(const ВстроеннаяФункция& функция, std::size_t число);
+
 // The result of a call of the built-in with arguments of these types: the
 // count is checked first, then each argument in order against its class.
 Итог<РешённыйТип> тип_встроенной_функции(const ВстроеннаяФункция& функция,

@@ -24,34 +24,117 @@ namespace с = сообщения;
 
 // The argument types of one call, on the analyser's stack of them, each
 // typed once, left to right, and taken off as the call's typing ends: no
-// call makes a list of its own. The calls inside an argument stand above
-// it and are gone before the next argument is typed, so the types stay in
-// place until the call types anything more; a call that does (an instance
-// it makes is checked) copies them first.
+// call makes a list of its own. They are kept only where a rule may compare
+// them with as many parameters or fields (типы_сравниваются), so a call of
+// more or fewer arguments than its rule takes is refused by the count once
+// they are typed, without their types gathered; one that keeps them makes
+// room for all of them at once. The calls inside an argument stand above it
+// and are gone before the next argument is typed; so does an instance that
+// a rule makes and checks, which is why the types are asked for again after
+// it (типы), never held across it.
 struct АргументыВызова {
-    std::vector<Т>& стек;
+    СемантическийАнализатор& а;
+    std::span<const ast::Выражение> выражения;
     std::size_t начало;
+    bool хранятся = false;
 
-    explicit АргументыВызова(СемантическийАнализатор& а)
-        : стек(а.стек_типов_аргументов), начало(стек.size()) {}
+    АргументыВызова(СемантическийАнализатор& анализатор, std::span<const ast::Выражение> вызова)
+        : а(анализатор), выражения(вызова), начало(а.стек_типов_аргументов.size()) {}
     АргументыВызова(const АргументыВызова&) = delete;
     АргументыВызова& operator=(const АргументыВызова&) = delete;
-    ~АргументыВызова() {
-        стек.erase(стек.begin() + static_cast<std::ptrdiff_t>(начало), стек.end());
-    }
+    ~АргументыВызова() { убрать(); }
+
+    std::size_t число() const { return выражения.size(); }
 
     // The first error wins.
-    Итог<void> типизировать(СемантическийАнализатор& а, std::span<const ast::Выражение> аргументы) {
-        for (const auto& аргумент : аргументы) {
+    [[gnu::always_inline]] Итог<void> типизировать(bool хранить) {
+        auto& стек = а.стек_типов_аргументов;
+        if (хранить && стек.capacity() < начало + число())
+            стек.reserve(std::max(начало + число(), стек.capacity() * 2));
+        for (const auto& аргумент : выражения) {
             auto тип = а.тип_выражения(аргумент);
             if (!тип)
                 return tl::unexpected(std::move(тип.error()));
-            стек.push_back(std::move(*тип));
+            if (хранить)
+                стек.push_back(std::move(*тип));
         }
+        хранятся = хранить;
         return {};
     }
-    std::span<const Т> типы() const { return std::span<const Т>(стек).subspan(начало); }
+
+    // For a rule that compares them, once the count fits: kept then, as
+    // типы_сравниваются foresees every such rule. Should one be missed,
+    // they are typed again; typed once already without an error, they come
+    // to the same types, and the list keeps its count whatever happens.
+    [[gnu::always_inline]] std::span<const Т> типы() {
+        if (!хранятся) [[unlikely]]
+            типизировать_снова();
+        return std::span<const Т>(а.стек_типов_аргументов).subspan(начало);
+    }
+
+  private:
+    [[gnu::cold, gnu::noinline]] void типизировать_снова() {
+        убрать();
+        for (const auto& аргумент : выражения) {
+            auto тип = а.тип_выражения(аргумент);
+            а.стек_типов_аргументов.push_back(тип ? std::move(*тип) : неизвестный_тип());
+        }
+        хранятся = true;
+    }
+
+    void убрать() {
+        auto& стек = а.стек_типов_аргументов;
+        стек.erase(стек.begin() + static_cast<std::ptrdiff_t>(начало), стек.end());
+    }
 };
+
+// The counts a generic constructor or call may compare its arguments with:
+// the instance's fields or parameters are those of some template, not
+// always of the one named (a mangled name may come of two), and an instance
+// made while a call's arguments are typed may give the call's name fields.
+// Templates are entered before any body is checked; the counts are made
+// again only if a table grew since.
+const std::vector<std::size_t>& числа_обобщённых(СемантическийАнализатор& а) {
+    const std::pair размеры{а.обобщённые_структуры.size(), а.обобщённые_функции.size()};
+    if (а.числа_обобщённых_при != размеры) {
+        auto& числа = а.числа_обобщённых;
+        числа.clear();
+        for (const auto& [имя, шаблон] : а.обобщённые_структуры)
+            числа.push_back(шаблон.поля.size());
+        for (const auto& [имя, шаблон] : а.обобщённые_функции)
+            числа.push_back(шаблон.параметры.size());
+        std::sort(числа.begin(), числа.end());
+        числа.erase(std::unique(числа.begin(), числа.end()), числа.end());
+        а.числа_обобщённых_при = размеры;
+    }
+    return а.числа_обобщённых;
+}
+
+// Whether a rule of the call may compare its `число` argument types with as
+// many parameters or fields, told from its name before they are typed:
+// which rule applies is told after, and typing them may make instances that
+// change it (тип_вызова_функции). A single argument is always kept.
+bool типы_сравниваются(СемантическийАнализатор& а, const ИскомоеИмя& имя, std::size_t число) {
+    if (число <= 1)
+        return true;
+    if (const auto* встроенная = найти_встроенную_функцию(имя))
+        return встроенная->число_аргументов == число;
+    if (имя.текст == "Список" || имя.текст == "Словарь")
+        return false;
+    if (const auto& числа = числа_обобщённых(а);
+        std::binary_search(числа.begin(), числа.end(), число))
+        return true;
+    if (const auto* поля = а.поля_структур.найти_запись(имя); поля && поля->second.size() == число)
+        return true;
+    if (const auto* с = а.сигнатуры_функций.найти_запись(имя);
+        с && с->second.параметры.size() == число)
+        return true;
+    if (const auto* модуль = а.единственный_модуль_функции.найти_запись(имя))
+        if (const auto* с =
+                а.сигнатуры_функций_модулей.найти({модуль->second, std::string(имя.текст)}))
+            return с->параметры.size() == число;
+    return false;
+}
 
 Т результат_или_неизвестен(const std::optional<Т>& тип) {
     return тип ? *тип : неизвестный_тип();
@@ -93,9 +176,7 @@ struct АргументыВызова {
 }
 
 Итог<Т> обобщённый_конструктор(СемантическийАнализатор& а, const Вызов& вызов,
-                               std::span<const Т> аргументы) {
-    // Making the instance checks its methods' bodies.
-    const std::vector<Т> типы(аргументы.begin(), аргументы.end());
+                               АргументыВызова& аргументы) {
     auto структура =
         а.гарантировать_инстанциацию_обобщённой_структуры(вызов.имя(), вызов.типовые_параметры());
     if (!структура)
@@ -108,18 +189,17 @@ struct АргументыВызова {
         if (const auto* есть = а.поля_структур.найти(и->имя))
             найдены = &есть->элементы;
     const auto& поля = *найдены;
-    if (типы.size() != поля.size())
-        return ошибка(
-            fmt::format(с::обобщённый_конструктор_число, вызов.имя(), поля.size(), типы.size()));
+    if (аргументы.число() != поля.size())
+        return ошибка(fmt::format(с::обобщённый_конструктор_число, вызов.имя(), поля.size(),
+                                  аргументы.число()));
+    const auto типы = аргументы.типы();
     if (auto итог = проверить_поля(вызов.имя(), поля, типы); !итог)
         return tl::unexpected(std::move(итог.error()));
     return структура;
 }
 
 Итог<Т> обобщённый_вызов(СемантическийАнализатор& а, const Вызов& вызов,
-                         std::span<const Т> аргументы) {
-    // Making the instance checks its body.
-    const std::vector<Т> типы(аргументы.begin(), аргументы.end());
+                         АргументыВызова& аргументы) {
     const std::string& имя = вызов.имя();
     if (вызов.типовые_параметры().size() != 1)
         return ошибка(fmt::format(с::обобщённая_функция_типовые_параметры, имя, имя));
@@ -133,8 +213,10 @@ struct АргументыВызова {
     if (!объявление || !сигнатура)
         return ошибка(fmt::format(с::инстанциация_потеряна, экземпляр));
     const auto& параметры = объявление->параметры;
-    if (типы.size() != параметры.size())
-        return ошибка(fmt::format(с::обобщённая_функция_число, имя, параметры.size(), типы.size()));
+    if (аргументы.число() != параметры.size())
+        return ошибка(
+            fmt::format(с::обобщённая_функция_число, имя, параметры.size(), аргументы.число()));
+    const auto типы = аргументы.типы();
     for (std::size_t i = 0; i < параметры.size(); ++i)
         if (auto итог = проверить_совместимость_с_приведением(
                 сигнатура->параметры[i], типы[i],
@@ -152,9 +234,10 @@ struct АргументыВызова {
 
 // `структура` is the name as its table keeps it, so the result shares it.
 Итог<Т> конструктор(const std::string& имя, const ИмяТипа& структура,
-                    const std::vector<ПолеТипа>& поля, std::span<const Т> типы) {
-    if (типы.size() != поля.size())
-        return ошибка(fmt::format(с::конструктор_число, имя, поля.size(), типы.size()));
+                    const std::vector<ПолеТипа>& поля, АргументыВызова& аргументы) {
+    if (аргументы.число() != поля.size())
+        return ошибка(fmt::format(с::конструктор_число, имя, поля.size(), аргументы.число()));
+    const auto типы = аргументы.типы();
     if (auto итог = проверить_поля(имя, поля, типы); !итог)
         return tl::unexpected(std::move(итог.error()));
     return тип_структуры(структура);
@@ -209,10 +292,11 @@ struct Вызываемая {
 
 // A function of the program or one imported by its bare name.
 Итог<Т> вызов_объявленной(const СемантическийАнализатор& а, const Вызываемая& ф,
-                          const СигнатураФункции& сигнатура, std::span<const Т> типы) {
-    if (типы.size() != сигнатура.параметры.size())
+                          const СигнатураФункции& сигнатура, АргументыВызова& аргументы) {
+    if (аргументы.число() != сигнатура.параметры.size())
         return ошибка(
-            fmt::format(с::функция_число, ф.имя, сигнатура.параметры.size(), типы.size()));
+            fmt::format(с::функция_число, ф.имя, сигнатура.параметры.size(), аргументы.число()));
+    const auto типы = аргументы.типы();
     if (auto итог = проверить_аргументы(а, ф, сигнатура.параметры, типы); !итог)
         return tl::unexpected(std::move(итог.error()));
     return результат_или_неизвестен(сигнатура.тип_возврата);
@@ -239,36 +323,46 @@ std::string подсказка_функции(const СемантическийА
 }  // namespace
 
 Итог<РешённыйТип> СемантическийАнализатор::тип_вызова_функции(const Вызов& вызов) {
-    АргументыВызова аргументы(*this);
-    if (auto типизированы = аргументы.типизировать(*this, вызов.аргументы()); !типизированы)
-        return tl::unexpected(std::move(типизированы.error()));
-    const auto типы = аргументы.типы();
     const std::string& имя = вызов.имя();
     // The name is hashed once for every table it is sought in.
     const ИскомоеИмя искомое(имя);
-    if (const auto* встроенная = найти_встроенную_функцию(искомое))
+    АргументыВызова аргументы(*this, вызов.аргументы());
+    if (auto типизированы =
+            аргументы.типизировать(типы_сравниваются(*this, искомое, аргументы.число()));
+        !типизированы)
+        return tl::unexpected(std::move(типизированы.error()));
+    if (const auto* встроенная = найти_встроенную_функцию(искомое)) {
+        if (auto число = проверить_число_аргументов(*встроенная, аргументы.число()); !число)
+            return tl::unexpected(std::move(число.error()));
+        if (!встроенная->число_аргументов)
+            return встроенная->результат();
+        const auto типы = аргументы.типы();
         return тип_встроенной_функции(*встроенная, типы);
+    }
     if (имя == "Список")
         return конструктор_списка(*this, вызов);
     if (имя == "Словарь")
         return конструктор_словаря(*this, вызов);
     if (обобщённые_структуры.найти_запись(искомое))
-        return обобщённый_конструктор(*this, вызов, типы);
+        return обобщённый_конструктор(*this, вызов, аргументы);
     if (обобщённые_функции.найти_запись(искомое))
-        return обобщённый_вызов(*this, вызов, типы);
-    if (типы.size() == 1)
-        if (auto вид = имя_числового_типа_в_решённый_тип(имя))
+        return обобщённый_вызов(*this, вызов, аргументы);
+    if (аргументы.число() == 1)
+        if (auto вид = имя_числового_типа_в_решённый_тип(имя)) {
+            const auto типы = аргументы.типы();
             return приведение(имя, std::move(*вид), типы.front());
+        }
     if (const auto* поля = поля_структур.найти_запись(искомое))
-        return конструктор(имя, поля->first, поля->second.элементы, типы);
+        return конструктор(имя, поля->first, поля->second.элементы, аргументы);
     if (const auto* сигнатура = сигнатуры_функций.найти_запись(искомое))
-        return вызов_объявленной(*this, {ВидВызова::Свой, nullptr, имя}, сигнатура->second, типы);
+        return вызов_объявленной(*this, {ВидВызова::Свой, nullptr, имя}, сигнатура->second,
+                                 аргументы);
     if (const auto* модуль = единственный_модуль_функции.найти_запись(искомое)) {
         const auto* сигнатура = сигнатуры_функций_модулей.найти({модуль->second, имя});
         if (!сигнатура)
             return ошибка(fmt::format(с::функция_потеряна, имя));
         return вызов_объявленной(*this, {ВидВызова::Импортированный, nullptr, имя}, *сигнатура,
-                                 типы);
+                                 аргументы);
     }
     if (const auto* модули = модули_функции.найти_запись(искомое);
         модули && модули->second.size() > 1)

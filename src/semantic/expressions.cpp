@@ -52,22 +52,22 @@ bool вставляется_в_текст(const Т& тип) {
 // element each is wrapped at once. Only a nest deeper than
 // one keeps a list of its levels.
 Итог<Т> тип_массива(СемантическийАнализатор& а, const В::МассивЛит& массив) {
-    if (массив.элементы.empty())
+    if (массив.элементы().empty())
         return ошибка(fmt::format(сообщения::пустой_массив));
     std::vector<const В::МассивЛит*> выше;
     const В::МассивЛит* уровень = &массив;
-    while (const auto* вложенный = std::get_if<В::МассивЛит>(&уровень->элементы[0].вид)) {
-        if (вложенный->элементы.empty())
+    while (const auto* вложенный = std::get_if<В::МассивЛит>(&уровень->элементы()[0].вид)) {
+        if (вложенный->элементы().empty())
             return ошибка(fmt::format(сообщения::пустой_массив));
         выше.push_back(уровень);
         уровень = вложенный;
     }
-    auto первый = а.тип_выражения(уровень->элементы[0]);
+    auto первый = а.тип_выражения(уровень->элементы()[0]);
     if (!первый)
         return первый;
     ОбщийТип ниже(std::move(*первый));
     for (;;) {
-        const auto& элементы = уровень->элементы;
+        const auto элементы = уровень->элементы();
         for (std::size_t номер = 1; номер < элементы.size(); ++номер) {
             auto другой = а.тип_выражения(элементы[номер]);
             if (!другой)
@@ -83,7 +83,7 @@ bool вставляется_в_текст(const Т& тип) {
         // The levels that hold the level below alone, the outermost one
         // aside, check nothing and are wrapped in one run.
         std::size_t одиночных = 0;
-        for (; !выше.empty() && уровень->элементы.size() == 1; ++одиночных) {
+        for (; !выше.empty() && уровень->элементы().size() == 1; ++одиночных) {
             уровень = выше.back();
             выше.pop_back();
         }

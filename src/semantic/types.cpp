@@ -113,6 +113,25 @@ namespace {
 
 std::string часть_имени(const РешённыйТип& тип, std::size_t предел);
 
+// The type parts of kinds 0 to 13, in kind order; the same words name the
+// numeric kinds in casts. The written scalars run in the same order.
+constexpr std::array<std::string_view, 14> слова_скаляров = {
+    "целое",     "целое8",    "целое16", "целое32",   "целое64",   "беззнак8", "беззнак16",
+    "беззнак32", "беззнак64", "дробное", "дробное32", "дробное64", "текст",    "верно",
+};
+static_assert(слова_скаляров.size() == ast::число_скалярных_типов);
+
+// The type part of a written name or scalar, as часть_имени gives it for its
+// conversion, read from how it is written: a long list of such arguments
+// costs its length, with no type built for each. None for any other type.
+std::optional<std::string_view> написанная_часть(const ast::Тип& тип) {
+    if (const auto* имя = std::get_if<ast::Тип::Пользовательский>(&тип.вид))
+        return std::string_view(имя->имя);
+    if (тип.вид.index() < слова_скаляров.size())
+        return слова_скаляров[тип.вид.index()];
+    return std::nullopt;
+}
+
 // The conversion of a written type. Past the first mangled name longer than
 // `предел` bytes it builds nothing more and keeps the name of that name's
 // generic in `превысило`; the type it gives is then of no use.
@@ -184,6 +203,13 @@ struct Преобразование {
             if (i > 0)
                 в += '_';
             const auto& параметр = о.параметры()[i];
+            // No name or scalar holds a name to measure; past the bound
+            // they are written no further.
+            if (const auto часть = написанная_часть(параметр)) {
+                if (в.size() - начало <= предел)
+                    в += *часть;
+                continue;
+            }
             const auto* вложенный = std::get_if<А::Обобщённый>(&параметр.вид);
             if (вложенный && имя_экземпляра(*вложенный)) {
                 if (!дописать_имя(в, *вложенный))
@@ -212,6 +238,10 @@ struct Преобразование {
             if (i > 0)
                 ++своя;
             const auto& параметр = о.параметры()[i];
+            if (const auto часть = написанная_часть(параметр)) {
+                своя += часть->size();
+                continue;
+            }
             const auto* вложенный = std::get_if<А::Обобщённый>(&параметр.вид);
             if (вложенный && имя_экземпляра(*вложенный)) {
                 if (!измерить_имя(своя, *вложенный))
@@ -271,13 +301,6 @@ std::optional<std::string> превышает_предел_имени(const ast:
 }
 
 namespace {
-
-// The type parts of kinds 0 to 13, in kind order; the same words name the
-// numeric kinds in casts.
-constexpr std::array<std::string_view, 14> слова_скаляров = {
-    "целое",     "целое8",    "целое16", "целое32",   "целое64",   "беззнак8", "беззнак16",
-    "беззнак32", "беззнак64", "дробное", "дробное32", "дробное64", "текст",    "верно",
-};
 
 // The payload-free kind with the given number (0 to 13).
 template <std::size_t... Н>

@@ -117,6 +117,10 @@ TEST(ПопыткиТиповогоВызова, СравненияВАргум�
     EXPECT_EQ(вызов.find("ВызовФункции { имя: \"g\""), 0u) << вызов.substr(0, 200);
     const auto программа = тест::программа("функция f() { x < " + аргументы + "; }");
     EXPECT_EQ(программа.find(глубже_нельзя), std::string::npos) << программа.substr(0, 200);
+    // A statement whose `<` nothing closes, its types nested deeper than
+    // allowed, is read as an expression.
+    EXPECT_EQ(тест::программа("функция f() { a" + повтор(" < a, a", 1100) + "; }"),
+              "1:20: конец оператора-выражения: ожидалось «;», но встретилось «,»");
     // A `>` further on still lets the attempt read a typed call.
     EXPECT_EQ(
         тест::выражение("g(a < b, c > (d))"),

@@ -115,6 +115,30 @@ TEST(ИсходныйТекст, ДлинныйСписокДержитНеск�
         EXPECT_EQ(итог, весь_список(текст)) << текст.substr(0, 40);
         EXPECT_LE(п.токены.наибольшее_хранимых, 4u) << текст.substr(0, 40);
     }
+    // A declaration's look-ahead stopped by the nesting limit far past the
+    // chunk its statement starts in, where its `<` is paired from.
+    for (const std::string& закрыть : {повторить(">", 1002), std::string()}) {
+        const std::string глубоко =
+            "функция ф() { Г<" + типы + повторить("Г<", 1001) + "Т" + закрыть + " x = 1; }";
+        EXPECT_EQ(потоком(глубоко), весь_список(глубоко)) << закрыть.size();
+    }
+}
+
+TEST(ИсходныйТекст, ДлинныйТипОбъявленияЧитаетсяОднажды) {
+    // The look-ahead that tells a declaration keeps the type it read, and
+    // no chunk it left behind is lexed again.
+    const std::string типы = повторить("Т, ", 20000);
+    const std::string тексты[] = {
+        "функция ф() { Г<" + типы + "Т> x = 1; }",
+        "функция ф() { Г из " + повторить("Т и ", 20000) + "Т x = 1; }",
+    };
+    for (const auto& текст : тексты) {
+        auto п = Парсер::из_текста(текст);
+        auto узлы = п.разобрать_программу();
+        ASSERT_TRUE(узлы.has_value()) << текст.substr(0, 40);
+        EXPECT_EQ(напечатать(*узлы), весь_список(текст)) << текст.substr(0, 40);
+        EXPECT_EQ(п.перечитано_кусков, 0u) << текст.substr(0, 40);
+    }
 }
 
 }  // namespace

@@ -115,6 +115,9 @@ TEST(Операторы, ПравкиБлоков) {
           Правка{Правка::Заменить{"конец", 13, false, false, false}},
           Правка{Правка::Удалить{7, false}},
           Правка{Правка::Заменить{"конец", 14, false, false, false}}}},
+        // The trial read of a generic declaration's type is its type, with
+        // its edits once.
+        {"Г<а, б> т = 1;", {Правка{Правка::УгловыеСкобки{{3}, 1, 5, false}}}},
         // The trial read of `т[3]` as a type leaves no edits behind.
         {"т[3] = 1;",
          {Правка{Правка::Заменить{"(", 1, false, false, true}},
