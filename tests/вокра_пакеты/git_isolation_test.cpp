@@ -7,8 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <optional>
+#include <sstream>
+#include <thread>
 
 #include "local_server.hpp"
 #include "sandbox.hpp"
@@ -377,6 +383,95 @@ TEST_F(ИзоляцияGit, НиОдинGitНеЖдётВечно) {
     EXPECT_EQ(обновление.код, 0) << обновление.ошибки;
     EXPECT_TRUE(обновление.вывод.ends_with("Готово: в индексе 2 пакет(ов).\n")) << обновление.вывод;
     EXPECT_EQ(снимок(корень, свои), до);
+    ::unsetenv("VOKRA_PAKETY_GIT_TIMEOUT");
+}
+
+// A process as /proc shows it: its number, its parent, and its start time,
+// which tells it from a later process that got the same number.
+struct Процесс {
+    pid_t номер = 0;
+    pid_t родитель = 0;
+    std::string начало;
+    char состояние = '?';
+};
+
+std::optional<Процесс> процесс(pid_t номер) {
+    std::ifstream файл("/proc/" + std::to_string(номер) + "/stat");
+    std::string stat;
+    if (!std::getline(файл, stat))
+        return std::nullopt;
+    // The command name may hold spaces; the fields after it are plain.
+    std::istringstream поля(stat.substr(stat.rfind(')') + 2));
+    Процесс итог;
+    итог.номер = номер;
+    std::string пропуск;
+    поля >> итог.состояние >> итог.родитель;
+    for (int поле = 5; поле < 22; ++поле)
+        поля >> пропуск;
+    поля >> итог.начало;
+    return итог;
+}
+
+std::vector<Процесс> потомки(pid_t предок) {
+    std::vector<Процесс> все;
+    for (const auto& запись : fs::directory_iterator("/proc")) {
+        const std::string имя = запись.path().filename();
+        if (std::all_of(имя.begin(), имя.end(), ::isdigit))
+            if (const auto найден = процесс(std::stoi(имя)))
+                все.push_back(*найден);
+    }
+    std::vector<Процесс> итог;
+    std::vector<pid_t> ждут{предок};
+    while (!ждут.empty()) {
+        const pid_t чей = ждут.back();
+        ждут.pop_back();
+        for (const auto& п : все)
+            if (п.родитель == чей) {
+                итог.push_back(п);
+                ждут.push_back(п.номер);
+            }
+    }
+    return итог;
+}
+
+// A zombie has ended; only its parent's wait is missing.
+bool жив(const Процесс& п) {
+    const auto сейчас = процесс(п.номер);
+    return сейчас && сейчас->начало == п.начало && сейчас->состояние != 'Z';
+}
+
+// The program killed outright (an OOM kill, a crash, kill -9) while git waits
+// on a server that never answers: git and every helper it started end too,
+// within the silence limit that would have ended them had the program lived.
+TEST_F(ИзоляцияGit, СПрограммойКончаетсяВсёЕюЗапущенное) {
+    const std::chrono::seconds предел{60};
+    ::setenv("VOKRA_PAKETY_GIT_TIMEOUT", std::to_string(предел.count()).c_str(), 1);
+    for (const std::string схема : {"git", "http"}) {
+        тест::МестныйСервер сервер(тест::МестныйСервер::Ответ::молчит);
+        манифест("м = git " + сервер.адрес("m.git", схема) + "\n");
+        const pid_t программа = ::fork();
+        if (программа == 0) {
+            const int пусто = ::open("/dev/null", O_RDWR);
+            for (const int поток : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+                ::dup2(пусто, поток);
+            ::execl(VOKRA_PAKETY_BINARY, VOKRA_PAKETY_BINARY, "установить", nullptr);
+            ::_exit(127);
+        }
+        // Connected: git (and for HTTP its helper) runs.
+        ASSERT_TRUE(сервер.дождаться_соединения()) << схема;
+        const auto запущенные = потомки(программа);
+        EXPECT_GE(запущенные.size(), 2u) << схема;
+        ::kill(программа, SIGKILL);
+        ::waitpid(программа, nullptr, 0);
+        const auto убита = std::chrono::steady_clock::now();
+
+        EXPECT_TRUE(сервер.дождаться_закрытия()) << схема;
+        while (std::any_of(запущенные.begin(), запущенные.end(), жив) &&
+               std::chrono::steady_clock::now() - убита < предел)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (const auto& п : запущенные)
+            EXPECT_FALSE(жив(п)) << схема << ": " << п.номер;
+    }
     ::unsetenv("VOKRA_PAKETY_GIT_TIMEOUT");
 }
 

@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +13,7 @@
 #include "вокра_пакеты/activity.hpp"
 #include "вокра_пакеты/files.hpp"
 #include "вокра_пакеты/interruption.hpp"
+#include "вокра_пакеты/process_keeper.hpp"
 
 extern char** environ;
 
@@ -45,18 +44,6 @@ bool открыть(Канал& канал) {
     канал.запись = концы[1];
     return true;
 }
-
-struct ДействияСФайлами {
-    posix_spawn_file_actions_t действия;
-    ДействияСФайлами() { posix_spawn_file_actions_init(&действия); }
-    ~ДействияСФайлами() { posix_spawn_file_actions_destroy(&действия); }
-};
-
-struct СвойстваЗапуска {
-    posix_spawnattr_t свойства;
-    СвойстваЗапуска() { posix_spawnattr_init(&свойства); }
-    ~СвойстваЗапуска() { posix_spawnattr_destroy(&свойства); }
-};
 
 std::vector<char*> указатели(const std::vector<std::string>& тексты) {
     std::vector<char*> итог;
@@ -114,9 +101,7 @@ struct Прогресс {
     std::optional<Поглощено> тогда = поглощено();
 
     std::uint64_t получено() const { return запуск.получено ? запуск.получено() : 0; }
-    std::optional<Поглощено> поглощено() const {
-        return запуск.новый_сеанс ? поглощено_группой(группа) : std::nullopt;
-    }
+    std::optional<Поглощено> поглощено() const { return поглощено_группой(группа); }
     void отметить_вывод() { был_вывод = true; }
 
     // Takes its readings when it is time to; says whether the process must
@@ -164,22 +149,20 @@ int открыть_pidfd(pid_t процесс) {
 // child that fills one of them while we wait on the other never stalls. An
 // interruption asks the child to end and goes on reading until it has. With
 // a silence limit, a process that fetches nothing new is killed with its
-// group, and pipes that a process left in the background holds are left once
-// nothing new comes through them either.
-void прочитать_оба(Канал& вывод, Канал& ошибки, const ЗапускПроцесса& запуск, pid_t процесс,
-                   ИтогПроцесса& итог) {
+// group.
+void прочитать_оба(Канал& вывод, Канал& ошибки, const ЗапускПроцесса& запуск,
+                   const ПодОхраной& процесс, ИтогПроцесса& итог) {
     Хвост хвосты[2] = {{итог.вывод, запуск.предел}, {итог.ошибки, запуск.предел}};
     // Without pidfd (an old kernel) the end of the pipes stands for the end
     // of the process.
-    const Дескриптор конец_процесса(открыть_pidfd(процесс));
+    const Дескриптор конец_процесса(открыть_pidfd(процесс.хранитель));
     pollfd ожидание[4] = {{вывод.чтение, POLLIN, 0},
                           {ошибки.чтение, POLLIN, 0},
                           {дескриптор_прерывания(), POLLIN, 0},
                           {конец_процесса.номер, POLLIN, 0}};
     std::optional<Прогресс> прогресс;
     if (запуск.предел_тишины)
-        прогресс.emplace(Прогресс{запуск, процесс});
-    const pid_t кому = запуск.новый_сеанс ? -процесс : процесс;
+        прогресс.emplace(Прогресс{запуск, процесс.группа});
     int открыто = 2;
     bool прерван = false;
     char буфер[65536];
@@ -187,7 +170,7 @@ void прочитать_оба(Канал& вывод, Канал& ошибки,
         if (!прерван && прервано()) {
             прерван = true;
             ожидание[2].fd = -1;
-            ::kill(кому, SIGTERM);
+            попросить_закончить(процесс);
         }
         if (::poll(ожидание, 4, прогресс ? прогресс->ждать_мс() : -1) < 0) {
             if (errno == EINTR)
@@ -218,7 +201,7 @@ void прочитать_оба(Канал& вывод, Канал& ошибки,
             // A process that has ended failed or succeeded by itself.
             const bool жив = конец_процесса.номер >= 0 ? ожидание[3].fd >= 0 : открыто > 0;
             if (жив) {
-                ::kill(кому, SIGKILL);
+                убить(процесс);
                 итог.затих = остановка == Прогресс::Итог::затих;
                 итог.без_конца = остановка == Прогресс::Итог::без_конца;
             }
@@ -244,30 +227,19 @@ tl::expected<ИтогПроцесса, int> запустить_процесс(co
     Канал вывод, ошибки;
     if (!открыть(вывод) || !открыть(ошибки))
         return tl::unexpected(errno);
-
-    ДействияСФайлами файлы;
-    posix_spawn_file_actions_addopen(&файлы.действия, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&файлы.действия, вывод.запись, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&файлы.действия, ошибки.запись, STDERR_FILENO);
-    if (!запуск.папка.empty())
-        posix_spawn_file_actions_addchdir_np(&файлы.действия, запуск.папка.c_str());
-    СвойстваЗапуска свойства;
-    if (запуск.новый_сеанс)
-        posix_spawnattr_setflags(&свойства.свойства, POSIX_SPAWN_SETSID);
-
     const auto argv = указатели(запуск.аргументы);
     const auto envp = запуск.окружение ? указатели(*запуск.окружение) : std::vector<char*>();
-    pid_t процесс = 0;
-    const int отказ = ::posix_spawnp(&процесс, argv[0], &файлы.действия, &свойства.свойства,
-                                     argv.data(), запуск.окружение ? envp.data() : environ);
+    const auto процесс = запустить_под_охраной(
+        {argv.data(), запуск.окружение ? envp.data() : environ,
+         запуск.папка.empty() ? nullptr : запуск.папка.c_str(), вывод.запись, ошибки.запись});
     Канал::закрыть(вывод.запись);
     Канал::закрыть(ошибки.запись);
-    if (отказ != 0)
-        return tl::unexpected(отказ);
+    if (!процесс)
+        return tl::unexpected(процесс.error());
 
     ИтогПроцесса итог;
-    прочитать_оба(вывод, ошибки, запуск, процесс, итог);
-    итог.код_выхода = дождаться(процесс);
+    прочитать_оба(вывод, ошибки, запуск, *процесс, итог);
+    итог.код_выхода = дождаться(процесс->хранитель);
     return итог;
 }
 

@@ -1,5 +1,9 @@
 // Runs a program found through PATH without a shell: standard input is
-// /dev/null, and standard output and standard error are both captured.
+// /dev/null, and standard output and standard error are both captured. The
+// program runs in a session of its own, with no controlling terminal to read
+// from, so a Ctrl-C at the terminal reaches this program only; it and
+// everything it starts are ended when it ends, and when this program ends,
+// however it ends (process_keeper.hpp).
 #pragma once
 
 #include <chrono>
@@ -35,35 +39,30 @@ struct ЗапускПроцесса {
     std::filesystem::path папка;         // where it runs; empty: the current folder
     // "ИМЯ=значение" entries; none: this program's own environment.
     std::optional<std::vector<std::string>> окружение;
-    // In a session of its own, the process has no controlling terminal to
-    // read from, and a Ctrl-C at the terminal reaches this program only.
-    bool новый_сеанс = false;
     // Of each stream only its last bytes, up to this many, are kept.
     std::size_t предел = std::numeric_limits<std::size_t>::max();
     // When set, standard output is handed over piece by piece as it comes
     // and not kept.
     std::function<void(std::string_view)> вывод_частями;
     // When set, a process that for this long fetches nothing new is killed
-    // (with its whole group, when it has a session of its own). What it
-    // writes on standard output counts as fetched, and so does a growth of
-    // `получено`: silence is the plainest case, and a trickle of messages
-    // on standard error, or of bytes that it keeps nowhere, is no better.
-    // A transfer that still brings something, however slowly, goes on.
+    // with its whole group. What it writes on standard output counts as
+    // fetched, and so does a growth of `получено`: silence is the plainest
+    // case, and a trickle of messages on standard error, or of bytes that it
+    // keeps nowhere, is no better. A transfer that still brings something,
+    // however slowly, goes on.
     std::optional<std::chrono::milliseconds> предел_тишины;
     // How much the process has kept so far, by a measure that grows with it
     // (the size of the folder it fetches into); none: only its output counts.
     std::function<std::uint64_t()> получено;
-    // With the silence limit and a session of its own: a group that reads,
-    // or comes to hold in memory, more than this many bytes (by /proc's
-    // counters) while it fetches nothing new is killed as well.
+    // With the silence limit: a group that reads, or comes to hold in
+    // memory, more than this many bytes (by /proc's counters) while it
+    // fetches nothing new is killed as well.
     std::uint64_t предел_чтения = std::numeric_limits<std::uint64_t>::max();
 };
 
 // Waits for the end of the process, or, with `предел_тишины`, until it has
-// fetched nothing new that long. When this program is interrupted meanwhile, the
-// process (with its whole group when it has a session of its own) is asked to
-// end with SIGTERM, and is waited for. Output that a process left running
-// in the background keeps open is not waited for past the silence limit.
+// fetched nothing new that long. When this program is interrupted meanwhile,
+// the process's whole group is asked to end with SIGTERM, and is waited for.
 // Fails with the error number when the process cannot be started.
 tl::expected<ИтогПроцесса, int> запустить_процесс(const ЗапускПроцесса& запуск);
 
