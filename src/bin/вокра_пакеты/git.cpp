@@ -134,7 +134,8 @@ std::vector<std::string> окружение_git(const std::string& границ�
     окружение.push_back("SSH_ASKPASS_REQUIRE=never");
     // Over HTTP, a transfer that averages less than a byte a second over
     // twice the silence limit ends too, though it still trickles; a silent
-    // one ends by the limit first. The person's own figures win.
+    // one ends by the limit first. Figures the person set in the environment
+    // win; those of their git configuration give way to these.
     if (std::getenv("GIT_HTTP_LOW_SPEED_LIMIT") == nullptr &&
         std::getenv("GIT_HTTP_LOW_SPEED_TIME") == nullptr) {
         окружение.push_back("GIT_HTTP_LOW_SPEED_LIMIT=1");
