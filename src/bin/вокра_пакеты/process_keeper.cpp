@@ -99,19 +99,25 @@ void расставить(const ЧтоЗапустить& что, int отчёт
     отказаться(отчёт);
 }
 
-// Waits, every signal blocked, for the program's end or a request. The
-// keeper ends as the program did: with its exit status, or by SIGKILL.
-[[noreturn]] void ждать(pid_t программа) {
+// The signals the keeper waits for, at their default action: ignored where
+// this program was started so (nohup), one could be lost; blocked, the
+// default never acts. Set before the program starts: setting SIGCHLD's
+// default discards one already pending, and the program may end at once.
+sigset_t сигналы_хранителя() {
     sigset_t ожидаемые;
     sigemptyset(&ожидаемые);
     for (const int сигнал : {SIGCHLD, SIGTERM, убить_группу}) {
-        // Ignored where this program was started so (nohup), a signal could
-        // be lost; blocked, the default never acts.
         struct sigaction по_умолчанию {};
         по_умолчанию.sa_handler = SIG_DFL;
         ::sigaction(сигнал, &по_умолчанию, nullptr);
         sigaddset(&ожидаемые, сигнал);
     }
+    return ожидаемые;
+}
+
+// Waits, every signal blocked, for the program's end or a request. The
+// keeper ends as the program did: with its exit status, or by SIGKILL.
+[[noreturn]] void ждать(pid_t программа, const sigset_t& ожидаемые) {
     for (;;) {
         const int сигнал = ::sigwaitinfo(&ожидаемые, nullptr);
         if (сигнал == SIGTERM) {
@@ -147,6 +153,7 @@ void расставить(const ЧтоЗапустить& что, int отчёт
     if (что.папка != nullptr && ::chdir(что.папка) != 0)
         отказаться(отчёт);
     const pid_t хранитель = ::getpid();
+    const sigset_t ожидаемые = сигналы_хранителя();
     const pid_t программа = ::fork();
     if (программа < 0)
         отказаться(отчёт);
@@ -155,7 +162,7 @@ void расставить(const ЧтоЗапустить& что, int отчёт
     сообщить(отчёт, Запись::запущен, программа);
     for (int номер = 0; номер <= отчёт; ++номер)
         ::close(номер);
-    ждать(программа);
+    ждать(программа, ожидаемые);
 }
 
 }  // namespace
