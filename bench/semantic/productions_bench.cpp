@@ -84,7 +84,7 @@ struct Сервер {
         } else {
             const auto место = замер::место_в_протоколе(образец);
             const lsp::Запрос сообщение{
-                1,
+                lsp::ИдЗапроса{"1"},
                 std::string(запрос.метод),
                 {{"textDocument", {{"uri", uri}}},
                  {"position", {{"line", место.строка}, {"character", место.символ}}}}};

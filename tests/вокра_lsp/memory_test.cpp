@@ -28,8 +28,8 @@ thread_local std::size_t до_отказа = не_отказывать;
 // The failing allocation is the first one from this size on. Destroying a
 // JSON value, nlohmann moves its children onto a vector of their own, inside
 // a destructor that cannot fail; the values the server destroys are small
-// (their long arrays are emptied element by element first), so where JSON
-// is built, blocks of up to sixteen values are always granted.
+// (the reader builds no long array, and a long answer is written as text),
+// so where JSON is built, blocks of up to sixteen values are always granted.
 thread_local std::size_t наименьший_отказ = 0;
 constexpr std::size_t блок_разрушения_json = 16 * sizeof(nlohmann::json);
 
@@ -194,7 +194,7 @@ TEST(НехваткаПамяти, ЧтениеИРазборСообщения)
             }
             const auto дальше = прочитать(вход);
             ASSERT_TRUE(дальше && std::holds_alternative<Запрос>(*дальше)) << номер;
-            EXPECT_EQ(std::get<Запрос>(*дальше).id, 9) << номер;
+            EXPECT_EQ(std::get<Запрос>(*дальше).id, ИдЗапроса{"9"}) << номер;
         }
         EXPECT_GT(без_памяти, 0u);
     }
@@ -217,7 +217,7 @@ TEST(НехваткаПамяти, ОбработкаСообщения) {
     };
     const auto наведение = [](int id) {
         return Сообщение{Запрос{
-            id,
+            ИдЗапроса{std::to_string(id)},
             "textDocument/hover",
             {{"textDocument", {{"uri", адрес}}}, {"position", {{"line", 2}, {"character", 12}}}}}};
     };

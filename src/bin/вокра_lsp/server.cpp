@@ -27,14 +27,22 @@ tl::unexpected<ОшибкаСервера> ошибка(std::string описан
     return tl::unexpected(ОшибкаСервера{std::move(описание)});
 }
 
-// The id of a request, also of one that could not be held; null for a
-// notification or a response.
+// The id of a request, also of one that could not be held or is not valid;
+// null for a notification or a response.
 const ИдЗапроса* id_запроса(const Сообщение& сообщение) {
     if (const auto* запрос = std::get_if<Запрос>(&сообщение))
         return &запрос->id;
     if (const auto* б = std::get_if<БезПамяти>(&сообщение); б != nullptr && б->id)
         return &*б->id;
+    if (const auto* н = std::get_if<НеверныйЗапрос>(&сообщение))
+        return &н->id;
     return nullptr;
+}
+
+// The error that a body with an id but no valid request gets, whether the
+// server is initialized or not.
+Итог ответить_неверному(const Отправитель& отправитель, const НеверныйЗапрос& н) {
+    return отправитель.отправить(ответ_с_ошибкой(н.id, н.код, н.описание));
 }
 
 // The answer to a request whose work ran out of memory.
@@ -63,6 +71,8 @@ const ИдЗапроса* id_запроса(const Сообщение& сообщ
                       std::optional<ПараметрыИнициализации>& параметры) {
     if (const auto* б = std::get_if<БезПамяти>(&сообщение); б != nullptr && б->id)
         return ответить_нехваткой(отправитель, *б->id);
+    if (const auto* н = std::get_if<НеверныйЗапрос>(&сообщение))
+        return ответить_неверному(отправитель, *н);
     const auto* запрос = std::get_if<Запрос>(&сообщение);
     if (запрос == nullptr)
         return {};
@@ -299,6 +309,7 @@ tl::expected<void, ОшибкаСервера> обработать_сообще
                     return обработать_уведомление(отправитель, документы, у, документ);
                 },
                 [&](БезПамяти& б) { return ответить_без_памяти(отправитель, документы, б); },
+                [&](НеверныйЗапрос& н) { return ответить_неверному(отправитель, н); },
             },
             сообщение);
     } catch (const std::bad_alloc&) {

@@ -141,7 +141,11 @@ tl::expected<std::string, ОшибкаСервера> начало_тела(std:
 }
 
 tl::expected<void, ОшибкаСервера> Отправитель::отправить(const nlohmann::json& сообщение) const {
-    if (канал->отправить(в_тело(сообщение)))
+    return отправить(в_тело(сообщение));
+}
+
+tl::expected<void, ОшибкаСервера> Отправитель::отправить(std::string тело) const {
+    if (канал->отправить(std::move(тело)))
         return {};
     // The writer records its failure before it closes the channel, and the
     // channel's lock orders the two.

@@ -50,6 +50,8 @@ struct Отправитель {
 
     // Fails once the writer has stopped, with the write failure that stopped it.
     tl::expected<void, ОшибкаСервера> отправить(const nlohmann::json& сообщение) const;
+    // The same for a message whose body is written already.
+    tl::expected<void, ОшибкаСервера> отправить(std::string тело) const;
 };
 
 struct Транспорт {
