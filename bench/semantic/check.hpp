@@ -35,14 +35,20 @@ inline semantic::Итог<void> проверить(const std::vector<ast::Вер
 }
 
 // As the language server checks a document: lexer and parser, then the
-// analyser, which frees each body once checked.
+// analyser, which frees each body once checked, with the server's rule for
+// giving memory back before and after it (вокра_lsp/memory.hpp).
 inline semantic::Итог<void> проверить_как_сервер(std::string_view текст) {
-    auto узлы = parser::разобрать_исходный_текст(текст);
-    if (!узлы)
-        return semantic::ошибка("the text does not parse");
-    const std::vector<std::optional<std::string>> модуль_узла(узлы->size());
-    return semantic::СемантическийАнализатор::новый().проверить_программу_освобождая_тела(
-        *узлы, {}, модуль_узла);
+    lsp::вернуть_память_после(текст.size());
+    auto итог = [&]() -> semantic::Итог<void> {
+        auto узлы = parser::разобрать_исходный_текст(текст);
+        if (!узлы)
+            return semantic::ошибка("the text does not parse");
+        const std::vector<std::optional<std::string>> модуль_узла(узлы->size());
+        return semantic::СемантическийАнализатор::новый().проверить_программу_освобождая_тела(
+            *узлы, {}, модуль_узла);
+    }();
+    lsp::вернуть_память_после(текст.size());
+    return итог;
 }
 
 // How many times as long as the whole check of the generated 10 000-line
@@ -59,23 +65,27 @@ struct Кратности {
     double секунд_программы = 0;
 };
 
-template <std::size_t N>
-Кратности<N> кратности_программы(const std::array<std::function<void()>, N>& шаги,
-                                 std::size_t раундов = 9, bool прогреть = true) {
-    using Часы = std::chrono::steady_clock;
+// The server's check of the generated 10 000-line program, the measure of
+// the texts built to be slow.
+inline void проверить_программу_10000() {
     static const std::string программа_10000 = [] {
         std::size_t строк = 0;
         return программа(10'000, строк);
     }();
+    benchmark::DoNotOptimize(проверить_как_сервер(программа_10000));
+}
+
+template <std::size_t N>
+Кратности<N> кратности_программы(const std::array<std::function<void()>, N>& шаги,
+                                 std::size_t раундов = 9, bool прогреть = true) {
+    using Часы = std::chrono::steady_clock;
     lsp::настроить_память();
     auto секунд = [](auto&& работа) {
         const auto начало = Часы::now();
         работа();
         return std::chrono::duration<double>(Часы::now() - начало).count();
     };
-    auto программа_целиком = [] {
-        benchmark::DoNotOptimize(проверить_как_сервер(программа_10000));
-    };
+    auto программа_целиком = [] { проверить_программу_10000(); };
     if (прогреть) {
         программа_целиком();
         for (const auto& шаг : шаги)

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "вокра_lsp/features.hpp"
+#include "вокра_lsp/memory.hpp"
 #include "вокра_lsp/messages.hpp"
 #include "вокра_lsp/positions.hpp"
 #include "вокра_lsp/protocol.hpp"
@@ -75,7 +76,10 @@ tl::expected<void, ОшибкаСервера> обработать_запрос
     auto тело = начало_ответа(запрос.id);
     обработчик->ответчик(документы, *параметры, тело);
     закончить_ответ(тело);
-    return отправитель.отправить(std::move(тело));
+    auto итог = отправитель.отправить(std::move(тело));
+    // The answer parsed the text again.
+    вернуть_память_после(текст_документа(документы, параметры->uri).size());
+    return итог;
 }
 
 }  // namespace vokra::lsp

@@ -140,17 +140,13 @@ tl::expected<ПараметрыИнициализации, ОшибкаСерв�
     return {};
 }
 
-// Stores a document's new text and checks it. Around the check, the free
-// pages go back to the system when the text is large: before it, those that
-// decoding its message and the text it replaces leave; after it, those of the
-// check itself.
+// Stores a document's new text and checks it. Memory goes back by the rule
+// (memory.hpp) before the check, for what decoding its message and the text
+// it replaces left, and after it, for what the check left.
 Итог сохранить_и_проверить(const Отправитель& отправитель, Документы& документы,
                            const std::string& uri, std::string&& новый_текст) {
-    const auto прежний = документы.find(uri);
-    const std::size_t наибольший = std::max(
-        новый_текст.size(), прежний == документы.end() ? std::size_t{0} : прежний->second.size());
     const auto& текст = сохранить_текст(документы, uri, std::move(новый_текст));
-    вернуть_память_после(наибольший);
+    вернуть_память_после(текст.size());
     auto итог = проверить_и_отправить_диагностики(отправитель, uri, текст);
     вернуть_память_после(текст.size());
     return итог;
@@ -193,9 +189,8 @@ bool о_тексте_документа(std::string_view метод) {
         if (!параметры)
             return {};
         if (const auto найден = документы.find(параметры->uri); найден != документы.end()) {
-            const std::size_t размер = найден->second.size();
             документы.erase(найден);
-            вернуть_память(размер);
+            вернуть_всю_память();
         }
         return отправить_диагностики(отправитель, параметры->uri, {});
     }
@@ -207,9 +202,8 @@ bool о_тексте_документа(std::string_view метод) {
 // its one diagnostic says that it was not checked.
 Итог забыть_документ(const Отправитель& отправитель, Документы& документы, const std::string& uri) {
     if (const auto найден = документы.find(uri); найден != документы.end()) {
-        const std::size_t размер = найден->second.size();
         документы.erase(найден);
-        вернуть_память(размер);
+        вернуть_всю_память();
     }
     return отправить_диагностики(отправитель, uri, {диагностика_нехватки_памяти()});
 }
