@@ -114,8 +114,12 @@ std::string_view начало(std::string_view тело) {
 
 std::optional<Сообщение> разобрать_сообщение(const std::string& тело) {
     auto json = прочитать_json(тело, форма_сообщения());
-    if (!json.is_discarded())
-        return сообщение_из(std::move(json), тело, false);
+    if (!json.is_discarded()) {
+        auto сообщение = сообщение_из(std::move(json), тело, false);
+        if (auto* запрос = сообщение ? std::get_if<Запрос>(&*сообщение) : nullptr)
+            запрос->длина_тела = тело.size();
+        return сообщение;
+    }
     // A body that is not JSON but whose start names an id is answered, so
     // that the client does not wait for ever.
     const auto прочитанное = прочитать_начало_json(начало(тело), форма_опознания());

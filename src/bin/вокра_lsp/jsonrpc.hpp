@@ -26,6 +26,10 @@ struct Запрос {
     ИдЗапроса id;
     std::string метод;
     nlohmann::json параметры;  // null when absent
+    // The bytes of the body it came in: the work on a request may be sized
+    // by it rather than by the document it names (an address of a
+    // megabyte).
+    std::size_t длина_тела = 0;
 };
 
 // The server sends no requests, so only the fact of a response matters.

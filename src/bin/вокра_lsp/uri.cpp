@@ -468,10 +468,16 @@ std::string для_проверки(std::string_view адрес, std::size_t н�
 // past the second bears on whether the address is well formed: для_проверки
 // leaves in a path only characters a segment may hold.
 std::string с_коротким_путём(std::string&& адрес) {
+    static constexpr НаборБайтов после_полномочий("/?#"), после_пути("?#");
+    const auto первый_из = [&](const НаборБайтов& набор, std::size_t начало) {
+        return static_cast<std::size_t>(
+            std::find_if(адрес.begin() + static_cast<std::ptrdiff_t>(начало), адрес.end(), набор) -
+            адрес.begin());
+    };
     std::size_t начало_пути = адрес.find(':') + 1;
     if (адрес.compare(начало_пути, 2, "//") == 0)
-        начало_пути = std::min(адрес.find_first_of("/?#", начало_пути + 2), адрес.size());
-    const std::size_t конец_пути = std::min(адрес.find_first_of("?#", начало_пути), адрес.size());
+        начало_пути = первый_из(после_полномочий, начало_пути + 2);
+    const std::size_t конец_пути = первый_из(после_пути, начало_пути);
     std::size_t срез = начало_пути;
     for (int косых = 0; косых < 3 && срез < конец_пути; ++косых)
         срез = std::min(адрес.find('/', срез + (косых > 0)), конец_пути);
