@@ -5,12 +5,14 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -113,6 +115,20 @@ template <std::size_t N>
 template <class Шаг>
 double кратность_программы(Шаг шаг) {
     return кратности_программы<1>({std::function<void()>(шаг)}).шагов[0];
+}
+
+// A text's time as a multiple of the program, as the counter `×10000строк`,
+// and past 6 an error. Under repetitions the first run's verdict on the
+// benchmark `имя` stands for every one of them: the benchmark library crashes
+// aggregating repetitions of which only some failed.
+inline void отметить_кратность(benchmark::State& состояние, const std::string& имя,
+                               double кратность) {
+    constexpr double предел = 6;
+    static std::map<std::string, bool> за_пределом;
+    состояние.counters["×10000строк"] = кратность;
+    if (за_пределом.try_emplace(имя, кратность > предел).first->second)
+        состояние.SkipWithError(
+            fmt::format("{:.1f} раза дольше программы в 10 000 строк", кратность).c_str());
 }
 
 }  // namespace vokra::замер
