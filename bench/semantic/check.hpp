@@ -55,8 +55,9 @@ inline semantic::Итог<void> проверить_как_сервер(std::stri
 
 // How many times as long as the whole check of the generated 10 000-line
 // program one run of each step takes: the median of `раундов` rounds, each
-// timing the program's check and then every step, one right after the other,
-// after a round that warms the caches when `прогреть` is set. All are
+// timing the program's check and then every step, one right after the other
+// (a short step over several runs), after a round that warms the caches
+// when `прогреть` is set. All are
 // measured under the same load, so a burst of other work on the machine
 // changes them alike.
 // The medians of the multiples of every step, and the median time of the
@@ -98,12 +99,25 @@ template <std::size_t N>
             значения, значения.begin() + static_cast<std::ptrdiff_t>(значения.size() / 2));
         return значения[значения.size() / 2];
     };
+    // A step much shorter than the program is run again until its runs take
+    // a quarter of the program's time, and their mean is its time: one run
+    // of a fraction of a millisecond is mostly the noise of the moment.
+    auto секунд_шага = [&](const std::function<void()>& шаг, double эталон) {
+        constexpr std::size_t наибольше_раз = 64;
+        double всего = секунд(шаг);
+        std::size_t раз = 1;
+        while (всего < эталон / 4 && раз < наибольше_раз) {
+            всего += секунд(шаг);
+            ++раз;
+        }
+        return всего / static_cast<double>(раз);
+    };
     std::array<std::vector<double>, N> кратности;
     std::vector<double> эталоны;
     for (std::size_t раунд = 0; раунд < std::max<std::size_t>(раундов, 1); ++раунд) {
         эталоны.push_back(секунд(программа_целиком));
         for (std::size_t i = 0; i < N; ++i)
-            кратности[i].push_back(секунд(шаги[i]) / эталоны.back());
+            кратности[i].push_back(секунд_шага(шаги[i], эталоны.back()) / эталоны.back());
     }
     Кратности<N> итог;
     for (std::size_t i = 0; i < N; ++i)
