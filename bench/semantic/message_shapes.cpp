@@ -59,7 +59,8 @@ std::string байты_не_utf8(std::size_t сколько) {
     return изменение(fmt::format("{}// {}", программа, std::string(сколько, '\xFF')));
 }
 
-// `сколько` changes before the one that carries the text; each is decoded.
+// `сколько` changes before the one that carries the text; only the last is
+// read.
 std::string изменения(std::size_t сколько) {
     return fmt::format(
         R"({{"jsonrpc":"2.0","method":"textDocument/didChange","params":{{"textDocument":)"
@@ -73,6 +74,13 @@ std::string ключи(std::size_t сколько) {
     for (std::size_t i = 0; i < сколько; ++i)
         члены += fmt::format(",\"к{}\":[{{}}]", i);
     return изменение(программа, члены);
+}
+
+// A request whose id is a string of `сколько` escapes, echoed in its answer
+// as it was written.
+std::string длинный_id(std::size_t сколько) {
+    return fmt::format(R"({{"jsonrpc":"2.0","id":"{}","method":"vokra/unknown"}})",
+                       буквы("\\u0416", сколько));
 }
 
 // A hover in a document whose address is `путь` after "http://".
@@ -94,14 +102,15 @@ std::string узел_из_меток(std::size_t сколько) {
     return наведение_по_адресу(буквы("ж.", сколько) + "рф/");
 }
 
-constexpr std::array<ФормаСообщения, 10> формы{{
+constexpr std::array<ФормаСообщения, 11> формы{{
     {"вложенность_в_сообщении", 125'000, 500'000, вложенность_в_сообщении},
     {"вложенность_в_документе", 125'000, 500'000, вложенность_в_документе},
     {"вложенность_и_длинное_число", 125'000, 500'000, вложенность_и_длинное_число},
     {"вложенность_в_запросе", 125'000, 500'000, вложенность_в_запросе},
     {"одинокие_суррогаты", 40'000, 160'000, одинокие_суррогаты},
     {"байты_не_utf8", 250'000, 1'000'000, байты_не_utf8},
-    {"изменения", 20'000, 80'000, изменения},
+    {"изменения", 62'500, 250'000, изменения},
+    {"длинный_id", 40'000, 160'000, длинный_id},
     {"ключи", 15'000, 60'000, ключи},
     {"адрес_из_сегментов", 125'000, 500'000, адрес_из_сегментов},
     {"узел_из_меток", 80'000, 320'000, узел_из_меток},

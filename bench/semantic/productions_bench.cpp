@@ -6,9 +6,12 @@
 // as a multiple of the server's check of the generated 10 000-line program,
 // round by round (`×10000строк` at the larger size, `меньший` at the smaller),
 // and its growth is the exponent log(t2/t1)/log(n2/n1) over the texts' bytes
-// (`показатель`). Past 6 times the program, or an exponent above 1.3, is an
-// error. The label names the diagnostic of a larger text that does not pass,
-// and an answer that is null.
+// (`показатель`). Each text is measured after the same warm-up, one untimed
+// round of the program and both sizes, and its figures are the medians of
+// nine rounds, so that what ran before it does not show in them. Past 6
+// times the program, or an exponent above 1.3, is an error. The label names
+// the diagnostic of a larger text that does not pass, and an answer that is
+// null.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -84,7 +87,7 @@ struct Сервер {
         } else {
             const auto место = замер::место_в_протоколе(образец);
             const lsp::Запрос сообщение{
-                1,
+                lsp::ИдЗапроса{"1"},
                 std::string(запрос.метод),
                 {{"textDocument", {{"uri", uri}}},
                  {"position", {{"line", место.строка}, {"character", место.символ}}}}};
@@ -142,8 +145,12 @@ std::string метка(const ВидЗапроса& запрос, const std::stri
     const std::function<void()> большого = [&] {
         ответ = сервер.ответить(запрос, uri_большого, большой);
     };
-    // One round first: a text far past the goal at the smaller size is not
-    // checked at the larger, and one far past it at the larger not again.
+    // One round first, after the warm-up: a text far past the goal at the
+    // smaller size is not checked at the larger, and one far past it at the
+    // larger not again.
+    замер::проверить_программу_10000();
+    малого();
+    большого();
     auto кратности = замер::кратности_программы<2>({малого, [] {}}, 1, false);
     if (кратности.шагов[0] > далеко_за_пределом) {
         итоги.меньший = кратности.шагов[0];

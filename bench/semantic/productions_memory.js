@@ -3,7 +3,8 @@
 // grammar at its larger size (productions.hpp): the peak above the server at
 // rest while it checks the text on open, and while it answers a hover, a
 // completion and a definition at the place deep in its construct, beside the
-// bound max(64 MB, 16 × the text). A peak past the bound is marked.
+// bound max(64 MB, 16 × the text). A peak past the bound is marked PAST THE
+// BOUND, and the exit status is then 1.
 //
 //   node bench/semantic/productions_memory.js SERVER GENERATOR BENCH [PATTERN]
 //
@@ -14,7 +15,7 @@
 // reported so, and the next one gets a new server.
 const { spawnSync, execFileSync } = require('node:child_process');
 const path = require('node:path');
-const { MB, status, peakWhile, warmedUp } = require(path.join(__dirname, 'memory.js'));
+const { MB, status, peakWhile, warmedUp, boundOf, verdict, failures } = require(path.join(__dirname, 'memory.js'));
 
 const [server, generator, bench, pattern] = process.argv.slice(2);
 if (!server || !generator || !bench) {
@@ -58,7 +59,7 @@ function guarded(s, work) {
 async function measure(s, name) {
   const { text, position } = sample(name);
   const size = Buffer.byteLength(text);
-  const bound = Math.max(64 * MB, 16 * size);
+  const bound = boundOf(size);
   const idle = status(s.child.pid).rss;
   let diagnostic = '';
   const checked = await peakWhile(s, async () => {
@@ -76,13 +77,11 @@ async function measure(s, name) {
   });
   await s.notify('textDocument/didClose', { textDocument: { uri: URI } });
   await s.next();
-  const above = (peak) => {
-    const bytes = Math.max(0, peak - idle);
-    return `+${(bytes / MB).toFixed(1)} MB${bytes > bound ? ' PAST THE BOUND' : ''}`;
-  };
-  return (
+  const above = (peak) => `+${(Math.max(0, peak - idle) / MB).toFixed(1)} MB`;
+  return verdict(
     `${name} (${(size / MB).toFixed(2)} MB, bound ${(bound / MB).toFixed(0)} MB): ` +
-    `check ${above(checked)}, hover, completion and definition ${above(answered)}${diagnostic}`
+      `check ${above(checked)}, hover, completion and definition ${above(answered)}${diagnostic}`,
+    Math.max(checked, answered) - idle <= bound,
   );
 }
 
@@ -92,7 +91,7 @@ async function main() {
     try {
       console.log(await guarded(s, () => measure(s, name)));
     } catch (error) {
-      console.log(`${name}: ${error.message}`);
+      console.log(verdict(`${name}: ${error.message}`, false));
       s.child.kill('SIGKILL');
       s = await warmedUp(server, generator);
     }
@@ -101,7 +100,7 @@ async function main() {
 }
 
 main().then(
-  () => process.exit(0),
+  () => process.exit(failures() ? 1 : 0),
   (error) => {
     console.error(error);
     process.exit(1);

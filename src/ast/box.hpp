@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -30,12 +31,36 @@ struct УдалениеВПределеСтека {
 template <class T>
 using Владение = std::unique_ptr<T, УдалениеВПределеСтека>;
 
+// Whether a T is made from these parts between parentheses. An aggregate
+// is not under clang before 16, which makes one only from braces: there
+// the helpers below make it so, and a T made elsewhere is moved in.
+template <class T, class... Части>
+inline constexpr bool из_скобок = std::is_constructible_v<T, Части...>;
+
+// A T made from its parts in `память`.
+template <class T, class... Части>
+T* построить_в(void* память, Части&&... части) {
+    if constexpr (из_скобок<T, Части...>)
+        return ::new (память) T(std::forward<Части>(части)...);
+    else
+        return ::new (память) T{std::forward<Части>(части)...};
+}
+
+// The alternative T of `вариант` made from its parts in its place.
+template <class T, class Вариант, class... Части>
+T& поставить(Вариант& вариант, Части&&... части) {
+    if constexpr (из_скобок<T, Части...>)
+        return вариант.template emplace<T>(std::forward<Части>(части)...);
+    else
+        return вариант.template emplace<T>(T{std::forward<Части>(части)...});
+}
+
 template <class T, class... Аргументы>
 Владение<T> создать(Аргументы&&... аргументы) {
     static_assert(alignof(T) <= шаг_размеров_пула || sizeof(T) > наибольший_узел_пула);
     void* память = память_узла(sizeof(T));
     try {
-        return Владение<T>(::new (память) T(std::forward<Аргументы>(аргументы)...));
+        return Владение<T>(построить_в<T>(память, std::forward<Аргументы>(аргументы)...));
     } catch (...) {
         освободить_память_узла(память, sizeof(T));
         throw;

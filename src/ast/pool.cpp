@@ -9,10 +9,6 @@ namespace vokra::ast {
 
 namespace {
 
-// Empty slabs a thread keeps for the nodes of its next check, as the heap
-// keeps its free pages: beyond them a slab that empties goes back at once.
-constexpr std::size_t пустых_в_запасе = 256;
-
 std::atomic<std::size_t> плит_в_процессе{0};
 
 // Slabs are cut from mappings of this size, aligned to it, that the system
@@ -54,10 +50,10 @@ std::uintptr_t выровненное_отображение(std::size_t раз�
 }
 
 // A slab from the system, aligned to its size, the next of the current group.
-// The slab of a class that has filled one already is made resident at once:
-// its nodes will fill it too, and one call takes its pages in for less than
-// a fault on each of them would.
-Плита* новая_плита(bool заполнится) {
+// Its pages become resident as its nodes reach them: a slab made resident
+// whole at once, for the class it serves, would hold what its last nodes
+// never reach.
+Плита* новая_плита() {
     std::uintptr_t место = 0;
     {
         const std::lock_guard замок(остаток_группы.замок);
@@ -74,9 +70,6 @@ std::uintptr_t выровненное_отображение(std::size_t раз�
         место = остаток_группы.начало;
         остаток_группы.начало += размер_плиты;
     }
-    // A system that cannot do it leaves the pages to their first touch.
-    if (заполнится)
-        (void)madvise(reinterpret_cast<void*>(место), размер_плиты, MADV_POPULATE_WRITE);
     плит_в_процессе.fetch_add(1, std::memory_order_relaxed);
     return ::new (reinterpret_cast<void*>(место)) Плита{};
 }
@@ -171,7 +164,7 @@ void* взять_из_пула_медленно(std::size_t класс) {
     } else {
         // The thread's end must see the slabs it holds.
         [[maybe_unused]] auto& страж = страж_пула;
-        плита = новая_плита(вид.текущая != nullptr);
+        плита = новая_плита();
         подготовить(плита, класс);
         плита->владелец = &пул;
         плита->следующая_всех = пул.все;
@@ -199,7 +192,7 @@ void вернуть_в_пул_медленно(Плита* плита) noexcept 
         if (плита->в_обороте)
             из_списка(вид.с_местом, плита);
         плита->в_обороте = false;
-        if (пул->пустых < пустых_в_запасе) {
+        if (пул->пустых < пустых_плит_в_запасе) {
             в_список(пул->пустые, плита);
             ++пул->пустых;
         } else {
@@ -224,6 +217,13 @@ void вернуть_пустые_плиты() noexcept {
             удалить_плиту(пул, вид.текущая);
             вид.текущая = nullptr;
         }
+    // The rest of the current group goes too: it may be backed by huge
+    // pages, which the next slabs, however few, would then hold whole.
+    const std::lock_guard замок(остаток_группы.замок);
+    if (остаток_группы.начало != остаток_группы.конец)
+        munmap(reinterpret_cast<void*>(остаток_группы.начало),
+               остаток_группы.конец - остаток_группы.начало);
+    остаток_группы.начало = остаток_группы.конец = 0;
 }
 
 std::size_t плит_потока() noexcept {

@@ -4,8 +4,8 @@
 // each, held by the thread that made them: taking a node is a pop from the
 // slab's free list or a step through its untouched part, returning one a
 // push. A slab goes back to the system once all its nodes are free and the
-// thread keeps no more empty ones than a bound (вернуть_пустые_плиты gives
-// those back too, around a large check). A thread's nodes are made and freed
+// thread keeps no more empty ones than a few (вернуть_пустые_плиты gives
+// those back too, when the server gives its memory back). A thread's nodes are made and freed
 // by one thread at a time: the server's work all runs on one thread, and a
 // tree made on a thread that has ended may be freed on any other. Under the
 // address sanitizer every node comes from the heap, so that it sees them.
@@ -16,6 +16,13 @@
 #include <new>
 
 namespace vokra::ast {
+
+// Empty slabs a thread keeps, so that a tree that grows and shrinks across a
+// slab does not map and unmap it each time. Beyond them a slab that empties
+// goes back at once: the nodes a check frees while it runs (the bodies the
+// analyser is done with) give their pages back for what it takes next from
+// the heap, where kept they would stand beside it.
+inline constexpr std::size_t пустых_плит_в_запасе = 4;
 
 // Nodes up to this size come from the pool; larger ones from the heap.
 inline constexpr std::size_t наибольший_узел_пула = 256;

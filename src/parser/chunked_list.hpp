@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "ast/box.hpp"
+
 namespace vokra::parser {
 
 template <class T>
@@ -33,7 +35,12 @@ struct СписокКусками {
         auto& кусок = куски[номер];
         if (номер == 0 && кусок.size() == кусок.capacity())
             кусок.reserve(std::min(в_куске, std::max<std::size_t>(8, кусок.capacity() * 2)));
-        T& элемент = кусок.emplace_back(std::forward<Аргументы>(аргументы)...);
+        T& элемент = [&]() -> T& {
+            if constexpr (ast::из_скобок<T, Аргументы...>)
+                return кусок.emplace_back(std::forward<Аргументы>(аргументы)...);
+            else
+                return кусок.emplace_back(T{std::forward<Аргументы>(аргументы)...});
+        }();
         ++всего;
         return элемент;
     }

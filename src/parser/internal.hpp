@@ -133,7 +133,10 @@ struct НаОбщемСписке {
         if constexpr (std::is_trivially_copyable_v<T>) {
             список.emplace_back(std::forward<Поля>(поля)...);
         } else if (число == 0) {
-            единственный.emplace(std::forward<Поля>(поля)...);
+            if constexpr (ast::из_скобок<T, Поля...>)
+                единственный.emplace(std::forward<Поля>(поля)...);
+            else
+                единственный.emplace(T{std::forward<Поля>(поля)...});
         } else {
             if (единственный) {
                 список.emplace_back(std::move(*единственный));
@@ -177,7 +180,10 @@ ast::Выражение узел(Альтернатива&& альтернати
 // The same, made in the place of a grammar method's result.
 template <class Альтернатива>
 Итог<ast::Выражение> итог_узел(Альтернатива&& альтернатива) {
-    return Итог<ast::Выражение>(tl::in_place, std::forward<Альтернатива>(альтернатива));
+    if constexpr (ast::из_скобок<ast::Выражение, Альтернатива>)
+        return Итог<ast::Выражение>(tl::in_place, std::forward<Альтернатива>(альтернатива));
+    else
+        return Итог<ast::Выражение>(узел(std::forward<Альтернатива>(альтернатива)));
 }
 
 // A grammar method's result made in its place, the node's alternative made
@@ -186,9 +192,13 @@ template <class Альтернатива>
 // from its token.
 template <class Узел, class Альтернатива, class Заглушка, class... Части>
 Итог<Узел> итог_на_месте(Части&&... части) {
-    Итог<Узел> итог(tl::in_place, Заглушка{});
-    итог->вид.template emplace<Альтернатива>(std::forward<Части>(части)...);
-    return итог;
+    if constexpr (ast::из_скобок<Узел, Заглушка>) {
+        Итог<Узел> итог(tl::in_place, Заглушка{});
+        ast::поставить<Альтернатива>(итог->вид, std::forward<Части>(части)...);
+        return итог;
+    } else {
+        return Итог<Узел>(tl::in_place, Узел{Альтернатива{std::forward<Части>(части)...}});
+    }
 }
 
 template <class Альтернатива, class... Части>

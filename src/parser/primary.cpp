@@ -364,7 +364,7 @@ void Парсер::закончить_массив(std::size_t открытие,
         if (auto закрыт = закрыть_массив(открытие); !закрыт)
             элемент = tl::unexpected(std::move(закрыт.error()));
         else
-            элемент->вид.emplace<ast::Выражение::МассивЛит>(std::move(элементы));
+            ast::поставить<ast::Выражение::МассивЛит>(элемент->вид, std::move(элементы));
     };
     if (вид_здесь() != ВидТокена::Запятая) {
         // A literal of one element, what nests are made of, takes it

@@ -16,7 +16,7 @@ using namespace vokra;
 // Statements of nodes of several sizes, enough of them to fill many slabs.
 std::vector<ast::ВерхнийУзел> дерево() {
     std::string текст = "функция f(целое x) {\n";
-    for (int i = 0; i < 20'000; ++i)
+    for (int i = 0; i < 60'000; ++i)
         текст += "    x = -x + f(x, 1).y * 2;\n";
     auto узлы = parser::разобрать_исходный_текст(текст + "}\n");
     EXPECT_TRUE(узлы.has_value());
@@ -24,8 +24,8 @@ std::vector<ast::ВерхнийУзел> дерево() {
 }
 
 // Every slab a tree took goes back to the system once the tree is freed and
-// the empty slabs kept for the next one are given back, whichever thread
-// made the tree and whichever freed it.
+// the few empty slabs kept are given back, whichever thread made the tree
+// and whichever freed it; beyond those few, a slab goes back as it empties.
 TEST(ПамятьУзлов, ПлитыДереваВозвращаютсяСистеме) {
     if (!ast::пул_включён)
         GTEST_SKIP() << "every node comes from the heap";
@@ -40,8 +40,12 @@ TEST(ПамятьУзлов, ПлитыДереваВозвращаютсяСи�
             case Где::в_одном_потоке:
                 ASSERT_EQ(ast::выполнить_на_стеке([&] {
                               узлы = дерево();
-                              EXPECT_GT(ast::плит_потока(), 4u);
+                              const std::size_t у_дерева = ast::плит_потока();
+                              EXPECT_GT(у_дерева, 8 * ast::пустых_плит_в_запасе);
                               узлы.reset();
+                              // Kept: the few empty ones and each size's
+                              // current one.
+                              EXPECT_LT(ast::плит_потока(), у_дерева / 3);
                               ast::вернуть_пустые_плиты();
                               EXPECT_EQ(ast::плит_потока(), 0u);
                           }),

@@ -59,5 +59,27 @@ TEST(Канал, ОтправительЖдётМестаИлиЗакрытия)
     EXPECT_EQ(канал.получить(), std::nullopt);
 }
 
+// Under a limit of weight the queued values never weigh more together; one
+// heavier than the limit still goes into an empty queue.
+TEST(Канал, ОтправительЖдётВеса) {
+    Канал<int> канал(16, 10);
+    std::thread отправитель([&] {
+        for (int i = 0; i < 300; ++i)
+            канал.отправить(i, i % 3 == 2 ? 25 : 4);
+    });
+    std::size_t наибольший = 0;
+    for (int i = 0; i < 300; ++i) {
+        {
+            std::lock_guard захват(канал.замок);
+            if (канал.очередь.size() > 1)
+                наибольший = std::max(наибольший, канал.вес);
+        }
+        EXPECT_EQ(канал.получить(), i);
+    }
+    отправитель.join();
+    EXPECT_LE(наибольший, 10u);
+    EXPECT_EQ(канал.вес, 0u);
+}
+
 }  // namespace
 }  // namespace vokra::lsp

@@ -1,6 +1,8 @@
 // A check that runs out of memory. Every allocation of this test program
 // goes through the operator new below, so a test can make the one it names
 // fail as an exhausted heap would.
+#include "вокра_lsp/memory.hpp"
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "ast/pool.hpp"
+#include "ast/stack.hpp"
 #include "вокра_lsp/diagnostics.hpp"
 #include "вокра_lsp/server.hpp"
 #include "вокра_lsp/transport.hpp"
@@ -28,8 +32,8 @@ thread_local std::size_t до_отказа = не_отказывать;
 // The failing allocation is the first one from this size on. Destroying a
 // JSON value, nlohmann moves its children onto a vector of their own, inside
 // a destructor that cannot fail; the values the server destroys are small
-// (their long arrays are emptied element by element first), so where JSON
-// is built, blocks of up to sixteen values are always granted.
+// (the reader builds no long array, and a long answer is written as text),
+// so where JSON is built, blocks of up to sixteen values are always granted.
 thread_local std::size_t наименьший_отказ = 0;
 constexpr std::size_t блок_разрушения_json = 16 * sizeof(nlohmann::json);
 
@@ -194,7 +198,7 @@ TEST(НехваткаПамяти, ЧтениеИРазборСообщения)
             }
             const auto дальше = прочитать(вход);
             ASSERT_TRUE(дальше && std::holds_alternative<Запрос>(*дальше)) << номер;
-            EXPECT_EQ(std::get<Запрос>(*дальше).id, 9) << номер;
+            EXPECT_EQ(std::get<Запрос>(*дальше).id, ИдЗапроса{"9"}) << номер;
         }
         EXPECT_GT(без_памяти, 0u);
     }
@@ -217,7 +221,7 @@ TEST(НехваткаПамяти, ОбработкаСообщения) {
     };
     const auto наведение = [](int id) {
         return Сообщение{Запрос{
-            id,
+            ИдЗапроса{std::to_string(id)},
             "textDocument/hover",
             {{"textDocument", {{"uri", адрес}}}, {"position", {{"line", 2}, {"character", 12}}}}}};
     };
@@ -264,6 +268,47 @@ TEST(НехваткаПамяти, ОбработкаСообщения) {
             очередь.clear();
         }
     }
+}
+
+// The rule by its counters: a check that leaves more than its reserve gives
+// every free page back, one whose text is most of what the server took since
+// keeps its pages, and closing a document gives them back whatever it held;
+// memory given back leaves the thread no slab of the tree's.
+TEST(ПравилоПамяти, ПамятьВозвращаетсяПоПравилу) {
+    настроить_память();
+    std::string программа;
+    for (int i = 0; i < 2'000; ++i)
+        программа += fmt::format("функция ф{0}(целое x): целое {{ вернуть x + {0}; }}\n", i);
+    const std::string комментарий = "// " + std::string(300'000, 'x') + "\n";
+    const Отправитель отправитель{std::make_shared<Канал<std::string>>(),
+                                  std::make_shared<ИтогПисателя>()};
+    const auto документ = [&](const char* метод, const std::string& текст) {
+        return Сообщение{Уведомление{
+            метод,
+            {{"textDocument", {{"uri", "file:///a"}, {"languageId", "v"}, {"version", 1}}},
+             {"contentChanges", {{{"text", текст}}}}}}};
+    };
+    ASSERT_EQ(ast::выполнить_на_стеке([&] {
+                  Документы документы;
+                  auto открытие = документ("textDocument/didChange", программа);
+                  std::size_t было = возвратов_памяти;
+                  ASSERT_TRUE(обработать_сообщение(отправитель, документы, открытие));
+                  EXPECT_GT(возвратов_памяти, было);
+                  EXPECT_EQ(ast::плит_потока(), 0u);
+                  auto изменение = документ("textDocument/didChange", комментарий);
+                  было = возвратов_памяти;
+                  ASSERT_TRUE(обработать_сообщение(отправитель, документы, изменение));
+                  EXPECT_EQ(возвратов_памяти, было);
+                  Сообщение закрытие{Уведомление{"textDocument/didClose",
+                                                 {{"textDocument", {{"uri", "file:///a"}}}}}};
+                  ASSERT_TRUE(обработать_сообщение(отправитель, документы, закрытие));
+                  EXPECT_EQ(возвратов_памяти, было + 1);
+                  EXPECT_EQ(ast::плит_потока(), 0u);
+              }),
+              0);
+    ASSERT_EQ(отправитель.канал->очередь.size(), 3u);
+    for (const auto& тело : отправитель.канал->очередь)
+        EXPECT_TRUE(nlohmann::json::parse(тело)["params"]["diagnostics"].empty()) << тело;
 }
 
 }  // namespace

@@ -12,18 +12,23 @@ namespace {
 using json = nlohmann::json;
 
 TEST(Сообщения, Классификация) {
-    enum Вид { запрос, ответ, уведомление, пропуск };
+    enum Вид { запрос, ответ, уведомление, без_памяти, неверный, пропуск };
     const std::pair<const char*, Вид> случаи[] = {
         {R"({"jsonrpc":"2.0","id":1,"method":"a","params":{}})", запрос},
         {R"({"id":"x","method":"a"})", запрос},
         {R"({"id":-3,"method":"a"})", запрос},
+        {R"({"id":1.5,"method":"a"})", запрос},
         {R"({"method":"a"})", уведомление},
         {R"({"id":1,"result":null})", ответ},
         {R"({"id":1,"error":{"code":1,"message":""}})", ответ},
-        {R"({"id":1.5,"method":"a"})", пропуск},
-        {R"({"id":null,"method":"a"})", пропуск},
-        {R"({"id":true,"method":"a"})", пропуск},
+        {R"({"id":null,"method":"a"})", неверный},
+        {R"({"id":true,"method":"a"})", неверный},
+        {R"({"id":{},"method":"a"})", неверный},
+        {R"({"id":1})", неверный},
+        {R"({"id":1,"method":3})", неверный},
+        {R"({"id":1,"method":"a")", неверный},
         {R"({"method":3})", пропуск},
+        {R"({"result":null})", пропуск},
         {R"({})", пропуск},
         {R"([1])", пропуск},
         {"не json", пропуск},
@@ -36,12 +41,44 @@ TEST(Сообщения, Классификация) {
     }
 }
 
+// The answer carries the id byte for byte as the body wrote it, whatever
+// string or number it is, before any repair of the body; the last one when
+// the member repeats, never one inside the parameters. A body with an id
+// that is no valid request gets its error, with the id where it is a
+// string or a number and null where it is not.
 TEST(Сообщения, IdВозвращаетсяКакПришёл) {
-    for (const char* id : {"\"абв\"", "-7", "0", "9223372036854775807", "18446744073709551615"}) {
-        const auto сообщение = разобрать_сообщение(fmt::format(R"({{"id":{},"method":"a"}})", id));
-        ASSERT_TRUE(сообщение) << id;
-        EXPECT_EQ(в_тело(ответ_с_результатом(std::get<Запрос>(*сообщение).id, nullptr)),
-                  fmt::format(R"({{"id":{},"jsonrpc":"2.0","result":null}})", id));
+    for (const char* id : {"\"абв\"", "-7", "0", "9223372036854775807", "18446744073709551615",
+                           "18446744073709551616", "1.0", "1e2", "-0", "1E+02", R"("\ud800")",
+                           R"("a\"b\\")", "\"\xFF\""}) {
+        for (const char* тело : {R"({{"id":{},"method":"a"}})", R"({{ "id" : {} , "method":"a"}})",
+                                 R"({{"id":0,"method":"a","params":{{"id":5}},"id":{}}})",
+                                 R"({{"\u0069d":{},"method":"a"}})"}) {
+            const auto сообщение = разобрать_сообщение(fmt::format(fmt::runtime(тело), id));
+            ASSERT_TRUE(сообщение && std::holds_alternative<Запрос>(*сообщение)) << тело << id;
+            EXPECT_EQ(ответ_с_результатом(std::get<Запрос>(*сообщение).id, nullptr),
+                      fmt::format(R"({{"id":{},"jsonrpc":"2.0","result":null}})", id));
+        }
+    }
+    const std::pair<const char*, std::string> неверные[] = {
+        {R"({"id":true,"method":"a"})",
+         R"({"error":{"code":-32600,"message":"id запроса не текст и не число"},"id":null,)"
+         R"("jsonrpc":"2.0"})"},
+        {R"({"id":[1],"method":"a"})",
+         R"({"error":{"code":-32600,"message":"id запроса не текст и не число"},"id":null,)"
+         R"("jsonrpc":"2.0"})"},
+        {R"({"id":1.0})",
+         R"({"error":{"code":-32600,"message":"в запросе нет метода"},"id":1.0,"jsonrpc":"2.0"})"},
+        {R"({"id":"x","method":null})",
+         R"({"error":{"code":-32600,"message":"метод запроса не текст"},"id":"x",)"
+         R"("jsonrpc":"2.0"})"},
+        {R"({"id":7,"method":"a",)",
+         R"({"error":{"code":-32700,"message":"тело сообщения не JSON"},"id":7,"jsonrpc":"2.0"})"},
+    };
+    for (const auto& [тело, ответ] : неверные) {
+        const auto сообщение = разобрать_сообщение(тело);
+        ASSERT_TRUE(сообщение && std::holds_alternative<НеверныйЗапрос>(*сообщение)) << тело;
+        const auto& н = std::get<НеверныйЗапрос>(*сообщение);
+        EXPECT_EQ(ответ_с_ошибкой(н.id, н.код, н.описание), ответ) << тело;
     }
 }
 
@@ -83,7 +120,7 @@ TEST(Сообщения, НеUTF8ИОдинокиеСуррогатыКакFFFD)
     }
     const auto запрос = разобрать_сообщение("{\"id\":\"\\udbff\",\"method\":\"\xC0\"}");
     ASSERT_TRUE(запрос);
-    EXPECT_EQ(std::get<Запрос>(*запрос).id, "\uFFFD");
+    EXPECT_EQ(std::get<Запрос>(*запрос).id, ИдЗапроса{R"("\udbff")"});
     EXPECT_EQ(std::get<Запрос>(*запрос).метод, "\uFFFD");
 }
 
@@ -92,11 +129,14 @@ TEST(Сообщения, НеUTF8ИОдинокиеСуррогатыКакFFFD)
 // reads, deep ones among them, and whichever parser reads the body.
 TEST(Сообщения, ПараметрыЧитаютсяПоФорме) {
     const std::string глубоко = std::string(100'000, '[') + std::string(100'000, ']');
+    // Of the changes only the last is read: the one before it would not
+    // decode.
     const std::string параметры_изменения =
         R"({"textDocument":{"uri":"file:///a","version":3,"x":{"y":[1]}},"contentChanges":[)"
-        R"({"text":"a","range":{"start":{"line":1,"character":2},"end":{"line":3,"character":4},)"
-        R"("x":1},"rangeLength":5},{"text":"b","x":)" +
-        глубоко + "}]}";
+        R"({"text":1,"x":)" +
+        глубоко +
+        R"(},{"text":"b","range":{"start":{"line":1,"character":2},"end":{"line":3,"character":4},)"
+        R"("x":1},"rangeLength":5}]})";
     const std::string параметры_инициализации =
         R"({"processId":7,"clientInfo":{"name":"n","version":"v"},"locale":"ru",)"
         R"("rootUri":"file:///k","capabilities":{"x":)" +
@@ -112,10 +152,10 @@ TEST(Сообщения, ПараметрыЧитаютсяПоФорме) {
         ASSERT_TRUE(прочитанное) << прочитанное.error();
         EXPECT_EQ(прочитанное->uri, "file:///a");
         EXPECT_EQ(прочитанное->версия, 3);
-        ASSERT_EQ(прочитанное->изменения.size(), 2u);
+        ASSERT_EQ(прочитанное->изменения.size(), 1u);
         EXPECT_EQ(прочитанное->изменения[0].диапазон, (Диапазон{{1, 2}, {3, 4}}));
         EXPECT_EQ(прочитанное->изменения[0].длина_диапазона, 5u);
-        EXPECT_EQ(прочитанное->изменения[1].текст, "b");
+        EXPECT_EQ(прочитанное->изменения[0].текст, "b");
 
         const auto инициализация = разобрать_сообщение(fmt::format(
             R"({{"id":1,"method":"initialize","params":{}{}}})", параметры_инициализации, ещё));

@@ -39,6 +39,7 @@ TEST(Uri, ПриводитсяКНормальнойФорме) {
         {"Foo+Bar://Host/a/./b?y z'", "foo+bar://Host/a/b?y%20z'"},
         {"foo://u:p@Host:08/p", "foo://u:p@Host:8/p"},
         {"foo:/a/../b", "foo:/b"},
+        {"file:///a/b/c/d/../../e/./f/..", "file:///a/b/e/"},
     };
     for (const auto& [вход, выход] : случаи)
         EXPECT_EQ(нормализовать_uri(вход), выход) << вход;
@@ -92,9 +93,10 @@ TEST(Uri, НормальнаяФормаНеМеняется) {
 }
 
 TEST(Uri, НеАдреса) {
-    for (const char* uri : {"", "noscheme", "/abs/path", "1abc:x", "file://host:80/x",
-                            "file://us@host/x", "http://", "http://a b/", "http://[::g]/x",
-                            "http://h:65536/", "http://h:a/", "http://ex%ample.com/", "foo://:1"})
+    for (const char* uri :
+         {"", "noscheme", "/abs/path", "1abc:x", "file://host:80/x", "file://us@host/x", "http://",
+          "http://a b/", "http://[::g]/x", "http://h:65536/", "http://h:a/", "http://ex%ample.com/",
+          "foo://:1", "http://[::g]/a/b/c/d"})
         EXPECT_EQ(нормализовать_uri(uri), std::nullopt) << uri;
 }
 

@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "ast/walk.hpp"
 #include "parser/parser.hpp"
+#include "вокра_lsp/jsonrpc.hpp"
 #include "вокра_lsp/messages.hpp"
 #include "вокра_lsp/positions.hpp"
 #include "вокра_lsp/signatures.hpp"
@@ -141,19 +144,25 @@ std::optional<std::string> собрать_hover(std::string_view текст, std
                        возврат_в_текст(ф->тип_возврата));
 }
 
-nlohmann::json собрать_автодополнение(std::string_view текст) {
-    auto элементы = nlohmann::json::array();
+void собрать_автодополнение(std::string_view текст, std::string& json) {
+    json += '[';
+    bool первый = true;
+    const auto дописать = [&](const nlohmann::json& э) {
+        if (!std::exchange(первый, false))
+            json += ',';
+        json += в_тело(э);
+    };
     for (const auto& подсказка : vokra::подсказки::статические_подсказки()) {
         auto э = элемент(подсказка.метка, вид_элемента(подсказка.вид), подсказка.описание);
         if (!подсказка.пример.empty())
             э["documentation"] = подсказка.пример;
-        элементы.push_back(std::move(э));
+        дописать(э);
     }
     if (const auto узлы = попытаться_разобрать(текст))
         for (const auto& узел : *узлы)
-            if (auto э = элемент_объявления(узел))
-                элементы.push_back(std::move(*э));
-    return элементы;
+            if (const auto э = элемент_объявления(узел))
+                дописать(*э);
+    json += ']';
 }
 
 nlohmann::json построить_location_ответ(const std::string& uri, std::string_view текст,
@@ -173,10 +182,6 @@ nlohmann::json ответ_hover(std::string_view текст, Позиция по
     if (!hover)
         return nullptr;
     return {{"contents", {{"kind", "markdown"}, {"value", *hover}}}};
-}
-
-nlohmann::json ответ_автодополнение(std::string_view текст) {
-    return собрать_автодополнение(текст);
 }
 
 nlohmann::json ответ_определение(const std::string& uri, std::string_view текст, Позиция позиция) {

@@ -21,9 +21,11 @@ std::optional<std::vector<vokra::ast::ВерхнийУзел>> попытать�
 std::optional<std::string> собрать_hover(std::string_view текст, std::uint32_t строка,
                                          std::uint32_t символ);
 
-// The completion items: the 62 static hints, then one per top-level
-// declaration when the text parses.
-nlohmann::json собрать_автодополнение(std::string_view текст);
+// The completion items, the 62 static hints and then one per top-level
+// declaration when the text parses, appended to `json` as the JSON text of
+// their array. Each item is written as soon as it is made: a text of many
+// declarations holds its answer's text and no more.
+void собрать_автодополнение(std::string_view текст, std::string& json);
 
 // A zero-width location at a 1-based line and column of the text, or null.
 nlohmann::json построить_location_ответ(const std::string& uri, std::string_view текст,
@@ -32,7 +34,6 @@ nlohmann::json построить_location_ответ(const std::string& uri, st
 // The protocol answers, given the document's text (empty when not open) and a
 // position whose character is already counted in code points.
 nlohmann::json ответ_hover(std::string_view текст, Позиция позиция);
-nlohmann::json ответ_автодополнение(std::string_view текст);
 nlohmann::json ответ_определение(const std::string& uri, std::string_view текст, Позиция позиция);
 
 }  // namespace vokra::lsp

@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <istream>
+#include <new>
 #include <ostream>
 
 #include "вокра_lsp/jsonrpc.hpp"
@@ -16,7 +17,7 @@ namespace vokra::lsp {
 namespace {
 
 // The body is read in chunks of this size, so a claimed length that the
-// input does not back never allocates more than has actually arrived.
+// input does not back never takes pages for more than has actually arrived.
 constexpr std::size_t кусок = 64 * 1024;
 
 // A quoted header line shows this many characters at most.
@@ -123,6 +124,15 @@ tl::expected<std::optional<std::size_t>, std::string> прочитать_заг�
 
 tl::expected<void, std::string> прочитать_байты(std::istream& вход, std::size_t длина,
                                                 std::string& тело) {
+    // Room for the whole body at once: grown chunk by chunk it would leave
+    // behind as much again in the blocks it outgrew, and copy itself each
+    // time. The room is only address space until bytes fill it; when even
+    // that cannot be had, the body grows as it arrives.
+    try {
+        if (длина <= тело.max_size() - запас_после_тела)
+            тело.reserve(длина + запас_после_тела);
+    } catch (const std::bad_alloc&) {
+    }
     while (тело.size() < длина) {
         const std::size_t было = тело.size();
         const std::size_t ещё = std::min(кусок, длина - было);

@@ -3,6 +3,8 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <new>
 #include <optional>
 #include <vector>
@@ -26,23 +28,15 @@ static_assert(simdjson::SIMDJSON_PADDING <= запас_после_тела);
 constexpr std::size_t большое_тело = std::size_t{64} << 10;
 
 // One parser per reading thread keeps its buffers from one body to the next.
+// Nesting past its default depth it refuses, and the body goes to nlohmann
+// (собрать_через_nlohmann): room for deeper nesting would take a stack entry
+// per level besides its tape, more than the body again many times over.
 struct ПарсерПотока {
     simdjson::dom::parser dom;
 
-    // Past the default depth simdjson stops; the text is parsed again with
-    // room for as many levels as it has brackets, which bound its nesting.
     simdjson::simdjson_result<simdjson::dom::element> разобрать(const std::string& текст) {
         const bool есть_запас = текст.capacity() - текст.size() >= simdjson::SIMDJSON_PADDING;
         auto элемент = dom.parse(текст.data(), текст.size(), !есть_запас);
-        if (элемент.error() == simdjson::DEPTH_ERROR) {
-            const auto скобок =
-                std::ranges::count_if(текст, [](char c) { return c == '[' || c == '{'; });
-            if (const auto код = dom.allocate(текст.size(), static_cast<std::size_t>(скобок) + 1);
-                код != simdjson::SUCCESS)
-                элемент = код;
-            else
-                элемент = dom.parse(текст.data(), текст.size(), !есть_запас);
-        }
         // A parser that could not allocate may be left half built (a
         // depth of 0 without its stacks, which its next parse writes
         // through); it is replaced.
@@ -52,13 +46,12 @@ struct ПарсерПотока {
     }
 };
 
-// A parser sized for a large or deep body gives its memory back after it,
-// however the reading ends.
+// A parser sized for a large body gives its memory back after it, however
+// the reading ends.
 struct ОсвобождениеПарсера {
     ПарсерПотока& парсер;
     ~ОсвобождениеПарсера() {
-        if (парсер.dom.capacity() > большое_тело ||
-            парсер.dom.max_depth() > simdjson::DEFAULT_MAX_DEPTH)
+        if (парсер.dom.capacity() > большое_тело)
             парсер.dom = simdjson::dom::parser{};
     }
 };
@@ -93,6 +86,15 @@ json по_форме(simdjson::dom::element элемент, const ФормаЧт
             if (форма.элемент == nullptr)
                 return массив;
             const simdjson::dom::array члены = элемент.get_array().value_unsafe();
+            if (форма.только_последний) {
+                // Stepping over an element of the tape reads nothing of it.
+                std::optional<simdjson::dom::element> последний;
+                for (const auto член : члены)
+                    последний = член;
+                if (последний)
+                    массив.push_back(по_форме(*последний, *форма.элемент));
+                return массив;
+            }
             for (const auto член : члены)
                 массив.push_back(по_форме(член, *форма.элемент));
             return массив;
@@ -142,9 +144,13 @@ struct СборкаПоФорме {
     json* поместить(json значение) {
         if (уровни.empty())
             return &(корень = std::move(значение));
-        json& место = *уровни.back().значение;
+        const Уровень& уровень = уровни.back();
+        json& место = *уровень.значение;
         if (место.is_object())
             return &(место[ключ] = std::move(значение));
+        // Each element replaces the one before: only the last is held.
+        if (уровень.форма->только_последний)
+            место.clear();
         место.push_back(std::move(значение));
         return &место.back();
     }
@@ -203,9 +209,11 @@ struct СборкаПоФорме {
 };
 
 // What simdjson refuses but JSON allows (integers past 64 bits, which
-// nlohmann reads as fractional numbers) is read by nlohmann, whose events are
-// built into the value as the form asks: the result is always the one
-// nlohmann gives. Nothing is built for a text that is not JSON.
+// nlohmann reads as fractional numbers, and nesting past simdjson's depth,
+// of which nlohmann's parser keeps a bit per level) is read by nlohmann,
+// whose events are built into the value as the form asks: the result is
+// always the one nlohmann gives. Nothing is built for a text that is not
+// JSON.
 json собрать_через_nlohmann(std::string_view текст, const ФормаЧтения& форма) {
     СборкаПоФорме сборка(форма);
     if (!json::sax_parse(текст, &сборка))
@@ -215,6 +223,91 @@ json собрать_через_nlohmann(std::string_view текст, const Фо�
 
 bool часть_числа(char c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+constexpr std::size_t нет = std::string_view::npos;
+
+bool пробел(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::size_t после_пробелов(std::string_view текст, std::size_t i) {
+    while (i < текст.size() && пробел(текст[i]))
+        ++i;
+    return i;
+}
+
+// Past the closing quote of the string that opens at `i`; нет when the text
+// ends first. A quote ends the string when an even run of backslashes
+// stands before it.
+std::size_t после_строки(std::string_view текст, std::size_t i) {
+    for (std::size_t j = i + 1;;) {
+        const std::size_t кавычка = текст.find('"', j);
+        if (кавычка == нет)
+            return нет;
+        std::size_t косых = 0;
+        while (кавычка - косых > i + 1 && текст[кавычка - косых - 1] == '\\')
+            ++косых;
+        if (косых % 2 == 0)
+            return кавычка + 1;
+        j = кавычка + 1;
+    }
+}
+
+// Past the value that starts at `i`; нет when the text ends first. A
+// scalar runs to the next delimiter, which must stand before the end.
+std::size_t после_значения(std::string_view текст, std::size_t i) {
+    if (i >= текст.size())
+        return нет;
+    if (текст[i] == '"')
+        return после_строки(текст, i);
+    if (текст[i] != '{' && текст[i] != '[') {
+        while (i < текст.size() && !пробел(текст[i]) && текст[i] != ',' && текст[i] != '}' &&
+               текст[i] != ']')
+            ++i;
+        return i < текст.size() ? i : нет;
+    }
+    std::size_t глубина = 0;
+    while (i < текст.size()) {
+        const char c = текст[i];
+        if (c == '"') {
+            i = после_строки(текст, i);
+            if (i == нет)
+                return нет;
+            continue;
+        }
+        if (c == '{' || c == '[')
+            ++глубина;
+        else if ((c == '}' || c == ']') && --глубина == 0)
+            return i + 1;
+        ++i;
+    }
+    return нет;
+}
+
+// Whether the key written between quotes as `запись` reads as `имя`: its
+// escapes are read as far as they can match a name of ASCII letters.
+bool ключ_равен(std::string_view запись, std::string_view имя) {
+    std::size_t совпало = 0;
+    for (std::size_t i = 0; i < запись.size(); ++i) {
+        char знак = запись[i];
+        if (знак == '\\' && i + 1 < запись.size()) {
+            знак = запись[++i];
+            if (знак == 'u') {
+                std::uint32_t код = 0;
+                const auto [конец, ошибка] = std::from_chars(
+                    запись.data() + i + 1, запись.data() + std::min(запись.size(), i + 5), код, 16);
+                if (ошибка != std::errc{} || конец != запись.data() + i + 5 || код > 0x7F)
+                    return false;
+                знак = static_cast<char>(код);
+                i += 4;
+            }
+        }
+        if (совпало == имя.size() || имя[совпало] != знак)
+            return false;
+        ++совпало;
+    }
+    return совпало == имя.size();
 }
 
 }  // namespace
@@ -248,6 +341,36 @@ nlohmann::json прочитать_начало_json(std::string_view начал�
     СборкаПоФорме сборка(форма);
     json::sax_parse(починенный ? std::string_view(*починенный) : начало, &сборка);
     return std::move(сборка.корень);
+}
+
+std::optional<std::string_view> запись_члена(std::string_view текст, std::string_view имя) {
+    std::optional<std::string_view> найдено;
+    std::size_t i = после_пробелов(текст, 0);
+    if (i == текст.size() || текст[i] != '{')
+        return найдено;
+    ++i;
+    for (;;) {
+        i = после_пробелов(текст, i);
+        if (i == текст.size() || текст[i] != '"')
+            return найдено;
+        const std::size_t конец_ключа = после_строки(текст, i);
+        if (конец_ключа == нет)
+            return найдено;
+        const std::string_view ключ = текст.substr(i + 1, конец_ключа - i - 2);
+        i = после_пробелов(текст, конец_ключа);
+        if (i == текст.size() || текст[i] != ':')
+            return найдено;
+        const std::size_t начало = после_пробелов(текст, i + 1);
+        i = после_значения(текст, начало);
+        if (i == нет)
+            return найдено;
+        if (ключ_равен(ключ, имя))
+            найдено = текст.substr(начало, i - начало);
+        i = после_пробелов(текст, i);
+        if (i == текст.size() || текст[i] != ',')
+            return найдено;
+        ++i;
+    }
 }
 
 }  // namespace vokra::lsp

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,8 +13,9 @@ namespace vokra::lsp {
 
 // What the server reads of a JSON value. A scalar is read whole. Of an
 // object, the members named here, each by its own form, and no others; of
-// an array, every element by the element's form. An object or an array
-// whose form names nothing of it is read as an empty one of its kind.
+// an array, every element by the element's form, or only the last one. An
+// object or an array whose form names nothing of it is read as an empty one
+// of its kind.
 struct ФормаЧтения {
     struct Член {
         std::string_view имя;
@@ -21,6 +23,9 @@ struct ФормаЧтения {
     };
     std::span<const Член> члены = {};
     const ФормаЧтения* элемент = nullptr;
+    // Of an array, only the last element is read; the others cost the
+    // parser's pass over their bytes.
+    bool только_последний = false;
 
     // The form of the member `имя`, or null when it is not read.
     const ФормаЧтения* член(std::string_view имя) const;
@@ -40,5 +45,12 @@ nlohmann::json прочитать_json(const std::string& текст, const Фо
 // whole before the cut. A number at the very end is left out, since its
 // digits may go on past the cut.
 nlohmann::json прочитать_начало_json(std::string_view начало, const ФормаЧтения& форма);
+
+// The bytes of the value of the member `имя` of the object that `текст`
+// holds, as they are written there (the last one when the name repeats):
+// nothing when the text is no object or has no such member. A text cut
+// anywhere gives the members written whole before the cut. One pass over
+// the bytes up to the object's end.
+std::optional<std::string_view> запись_члена(std::string_view текст, std::string_view имя);
 
 }  // namespace vokra::lsp

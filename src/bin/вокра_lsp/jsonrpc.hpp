@@ -10,14 +10,26 @@
 
 namespace vokra::lsp {
 
-// A request id is a JSON integer or string, kept as it came so that the
-// answer echoes it unchanged.
-using ИдЗапроса = nlohmann::json;
+// A request's id as the client wrote it: the bytes of its JSON value, a
+// string with its quotes and escapes or a number in any of its forms, taken
+// from the body before anything in it is repaired, so that the answer
+// carries it byte for byte. "null" answers what has no id of its own.
+struct ИдЗапроса {
+    std::string запись;
+
+    bool operator==(const ИдЗапроса&) const = default;
+};
+
+inline const ИдЗапроса id_null{"null"};
 
 struct Запрос {
     ИдЗапроса id;
     std::string метод;
     nlohmann::json параметры;  // null when absent
+    // The bytes of the body it came in: the work on a request may be sized
+    // by it rather than by the document it names (an address of a
+    // megabyte).
+    std::size_t длина_тела = 0;
 };
 
 // The server sends no requests, so only the fact of a response matters.
@@ -38,14 +50,24 @@ struct БезПамяти {
     nlohmann::json параметры;  // null when the start named no document
 };
 
-using Сообщение = std::variant<Запрос, Ответ, Уведомление, БезПамяти>;
+// A body that is no valid JSON-RPC request but may be one a client waits
+// on: one that has an id but no method, or an id that is neither a string
+// nor a number, or that is not JSON but whose start names an id. It gets
+// the error of its code, with its id where it has one of those kinds.
+struct НеверныйЗапрос {
+    ИдЗапроса id;
+    int код = 0;
+    std::string описание;
+};
+
+using Сообщение = std::variant<Запрос, Ответ, Уведомление, БезПамяти, НеверныйЗапрос>;
 
 // Bytes of spare capacity after a body that let it be decoded in place.
 inline constexpr std::size_t запас_после_тела = 64;
 
-// Nothing when the body is not JSON or not a JSON-RPC message. Only what the
-// server reads is decoded: the id, the method and the parameters as far as
-// the protocol's decoders read them (protocol.hpp).
+// Nothing when the body is not a JSON-RPC message and names no id. Only
+// what the server reads is decoded: the id, the method and the parameters as
+// far as the protocol's decoders read them (protocol.hpp).
 std::optional<Сообщение> разобрать_сообщение(const std::string& тело);
 
 // Of a body that could not be held, this many bytes at its start are read
@@ -68,19 +90,20 @@ std::string описание(const Сообщение& сообщение);
 bool это_уведомление(const Сообщение& сообщение, std::string_view метод);
 
 // Error codes of the answers the server gives with an error.
+inline constexpr int код_не_json = -32700;
+inline constexpr int код_неверный_запрос = -32600;
 inline constexpr int код_неверные_параметры = -32602;
 inline constexpr int код_внутренняя_ошибка = -32603;
 inline constexpr int код_сервер_не_инициализирован = -32002;
 
-nlohmann::json ответ_с_результатом(const ИдЗапроса& id, nlohmann::json результат);
-nlohmann::json ответ_с_ошибкой(const ИдЗапроса& id, int код, std::string текст);
+// The bodies of answers, compact, their keys in byte order, the id spliced
+// in as it was written. An answer whose result is long is written into its
+// body piece by piece: its start, the result's JSON text, its end.
+std::string начало_ответа(const ИдЗапроса& id);
+void закончить_ответ(std::string& тело);
+std::string ответ_с_результатом(const ИдЗапроса& id, const nlohmann::json& результат);
+std::string ответ_с_ошибкой(const ИдЗапроса& id, int код, std::string_view текст);
 nlohmann::json уведомление(std::string метод, nlohmann::json параметры);
-
-// Drops the elements of a JSON array one by one. nlohmann destroys a
-// container by first moving all its children onto a vector of their number:
-// for a long array that is an allocation sized by the text, inside a
-// destructor, where running out of memory cannot be caught.
-void отпустить_элементы(nlohmann::json& массив);
 
 // The body text of an outgoing message: compact, object keys in byte order.
 std::string в_тело(const nlohmann::json& сообщение);

@@ -52,6 +52,13 @@ inline constexpr auto ввод_закончился_до_exit =
 inline constexpr auto запрос = FMT_STRING("запрос «{}»");
 inline constexpr auto уведомление = FMT_STRING("уведомление «{}»");
 inline constexpr auto ответ = FMT_STRING("ответ");
+inline constexpr auto неверный_запрос = FMT_STRING("неверный запрос");
+
+// Bodies with an id that are no valid request: answered with an error.
+inline constexpr auto тело_не_json = FMT_STRING("тело сообщения не JSON");
+inline constexpr auto id_не_текст_и_не_число = FMT_STRING("id запроса не текст и не число");
+inline constexpr auto нет_метода = FMT_STRING("в запросе нет метода");
+inline constexpr auto метод_не_текст = FMT_STRING("метод запроса не текст");
 
 // Answers with an error.
 inline constexpr auto неверные_параметры_запроса = FMT_STRING("неверные параметры {}: {}");

@@ -196,8 +196,6 @@ struct ДокументСВерсией {
             return tl::unexpected(std::move(изменение.error()));
         изменения.push_back(std::move(*изменение));
     }
-    // A client may send any number of changes; their JSON goes one by one.
-    отпустить_элементы(значение);
     return изменения;
 }
 
@@ -213,7 +211,9 @@ constexpr Член члены_диапазона[] = {{"start", &позиция}
 constexpr ФормаЧтения диапазон{члены_диапазона};
 constexpr Член члены_изменения[] = {{"range", &диапазон}, {"rangeLength", &вид}, {"text", &вид}};
 constexpr ФормаЧтения изменение{члены_изменения};
-constexpr ФормаЧтения изменения{{}, &изменение};
+// Whole-document synchronisation takes the last change's text; the earlier
+// ones are passed over unread.
+constexpr ФормаЧтения изменения{{}, &изменение, true};
 constexpr Член члены_документа[] = {
     {"uri", &вид}, {"languageId", &вид}, {"version", &вид}, {"text", &вид}};
 constexpr ФормаЧтения документ{члены_документа};

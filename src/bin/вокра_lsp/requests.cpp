@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "вокра_lsp/features.hpp"
+#include "вокра_lsp/memory.hpp"
 #include "вокра_lsp/messages.hpp"
 #include "вокра_lsp/positions.hpp"
 #include "вокра_lsp/protocol.hpp"
@@ -15,9 +16,9 @@ namespace vokra::lsp {
 
 namespace {
 
-// One answer of a method whose parameters name a position in a document; the
-// result JSON goes back to the client.
-using Ответчик = nlohmann::json (*)(const Документы&, const ПараметрыПозицииДокумента&);
+// One answer of a method whose parameters name a position in a document:
+// its result, appended as JSON text to the answer's body.
+using Ответчик = void (*)(const Документы&, const ПараметрыПозицииДокумента&, std::string& тело);
 
 // The stored text of the document; a document that is not open is empty.
 std::string_view текст_документа(const Документы& документы, const std::string& uri) {
@@ -25,19 +26,22 @@ std::string_view текст_документа(const Документы& док�
     return найден == документы.end() ? std::string_view() : std::string_view(найден->second);
 }
 
-nlohmann::json hover(const Документы& документы, const ПараметрыПозицииДокумента& параметры) {
+void hover(const Документы& документы, const ПараметрыПозицииДокумента& параметры,
+           std::string& тело) {
     const auto текст = текст_документа(документы, параметры.uri);
-    return ответ_hover(текст, позиция_в_символах(текст, параметры.позиция));
+    тело += в_тело(ответ_hover(текст, позиция_в_символах(текст, параметры.позиция)));
 }
 
-nlohmann::json автодополнение(const Документы& документы,
-                              const ПараметрыПозицииДокумента& параметры) {
-    return ответ_автодополнение(текст_документа(документы, параметры.uri));
+void автодополнение(const Документы& документы, const ПараметрыПозицииДокумента& параметры,
+                    std::string& тело) {
+    собрать_автодополнение(текст_документа(документы, параметры.uri), тело);
 }
 
-nlohmann::json определение(const Документы& документы, const ПараметрыПозицииДокумента& параметры) {
+void определение(const Документы& документы, const ПараметрыПозицииДокумента& параметры,
+                 std::string& тело) {
     const auto текст = текст_документа(документы, параметры.uri);
-    return ответ_определение(параметры.uri, текст, позиция_в_символах(текст, параметры.позиция));
+    тело += в_тело(
+        ответ_определение(параметры.uri, текст, позиция_в_символах(текст, параметры.позиция)));
 }
 
 struct ОбработчикЗапроса {
@@ -69,10 +73,13 @@ tl::expected<void, ОшибкаСервера> обработать_запрос
         return отправитель.отправить(ответ_с_ошибкой(
             запрос.id, код_неверные_параметры,
             fmt::format(сообщения::неверные_параметры_запроса, запрос.метод, параметры.error())));
-    auto ответ = ответ_с_результатом(запрос.id, обработчик->ответчик(документы, *параметры));
-    auto итог = отправитель.отправить(ответ);
-    // A completion list has an item for every declaration of the text.
-    отпустить_элементы(ответ["result"]);
+    auto тело = начало_ответа(запрос.id);
+    обработчик->ответчик(документы, *параметры, тело);
+    закончить_ответ(тело);
+    auto итог = отправитель.отправить(std::move(тело));
+    // The answer parsed the text again, or worked on a long address.
+    вернуть_память_после(
+        std::max(текст_документа(документы, параметры->uri).size(), запрос.длина_тела));
     return итог;
 }
 

@@ -27,14 +27,22 @@ tl::unexpected<ОшибкаСервера> ошибка(std::string описан
     return tl::unexpected(ОшибкаСервера{std::move(описание)});
 }
 
-// The id of a request, also of one that could not be held; null for a
-// notification or a response.
+// The id of a request, also of one that could not be held or is not valid;
+// null for a notification or a response.
 const ИдЗапроса* id_запроса(const Сообщение& сообщение) {
     if (const auto* запрос = std::get_if<Запрос>(&сообщение))
         return &запрос->id;
     if (const auto* б = std::get_if<БезПамяти>(&сообщение); б != nullptr && б->id)
         return &*б->id;
+    if (const auto* н = std::get_if<НеверныйЗапрос>(&сообщение))
+        return &н->id;
     return nullptr;
+}
+
+// The error that a body with an id but no valid request gets, whether the
+// server is initialized or not.
+Итог ответить_неверному(const Отправитель& отправитель, const НеверныйЗапрос& н) {
+    return отправитель.отправить(ответ_с_ошибкой(н.id, н.код, н.описание));
 }
 
 // The answer to a request whose work ran out of memory.
@@ -63,6 +71,8 @@ const ИдЗапроса* id_запроса(const Сообщение& сообщ
                       std::optional<ПараметрыИнициализации>& параметры) {
     if (const auto* б = std::get_if<БезПамяти>(&сообщение); б != nullptr && б->id)
         return ответить_нехваткой(отправитель, *б->id);
+    if (const auto* н = std::get_if<НеверныйЗапрос>(&сообщение))
+        return ответить_неверному(отправитель, *н);
     const auto* запрос = std::get_if<Запрос>(&сообщение);
     if (запрос == nullptr)
         return {};
@@ -130,17 +140,13 @@ tl::expected<ПараметрыИнициализации, ОшибкаСерв�
     return {};
 }
 
-// Stores a document's new text and checks it. Around the check, the free
-// pages go back to the system when the text is large: before it, those that
-// decoding its message and the text it replaces leave; after it, those of the
-// check itself.
+// Stores a document's new text and checks it. Memory goes back by the rule
+// (memory.hpp) before the check, for what decoding its message and the text
+// it replaces left, and after it, for what the check left.
 Итог сохранить_и_проверить(const Отправитель& отправитель, Документы& документы,
                            const std::string& uri, std::string&& новый_текст) {
-    const auto прежний = документы.find(uri);
-    const std::size_t наибольший = std::max(
-        новый_текст.size(), прежний == документы.end() ? std::size_t{0} : прежний->second.size());
     const auto& текст = сохранить_текст(документы, uri, std::move(новый_текст));
-    вернуть_память_после(наибольший);
+    вернуть_память_после(текст.size());
     auto итог = проверить_и_отправить_диагностики(отправитель, uri, текст);
     вернуть_память_после(текст.size());
     return итог;
@@ -183,9 +189,8 @@ bool о_тексте_документа(std::string_view метод) {
         if (!параметры)
             return {};
         if (const auto найден = документы.find(параметры->uri); найден != документы.end()) {
-            const std::size_t размер = найден->second.size();
             документы.erase(найден);
-            вернуть_память(размер);
+            вернуть_всю_память();
         }
         return отправить_диагностики(отправитель, параметры->uri, {});
     }
@@ -197,9 +202,8 @@ bool о_тексте_документа(std::string_view метод) {
 // its one diagnostic says that it was not checked.
 Итог забыть_документ(const Отправитель& отправитель, Документы& документы, const std::string& uri) {
     if (const auto найден = документы.find(uri); найден != документы.end()) {
-        const std::size_t размер = найден->second.size();
         документы.erase(найден);
-        вернуть_память(размер);
+        вернуть_всю_память();
     }
     return отправить_диагностики(отправитель, uri, {диагностика_нехватки_памяти()});
 }
@@ -299,6 +303,7 @@ tl::expected<void, ОшибкаСервера> обработать_сообще
                     return обработать_уведомление(отправитель, документы, у, документ);
                 },
                 [&](БезПамяти& б) { return ответить_без_памяти(отправитель, документы, б); },
+                [&](НеверныйЗапрос& н) { return ответить_неверному(отправитель, н); },
             },
             сообщение);
     } catch (const std::bad_alloc&) {

@@ -14,10 +14,10 @@ namespace {
 
 // Hands a message to the main loop. Should the queue fail to grow for lack
 // of memory, the message goes on reduced to what it needs for its answer.
-bool передать(Канал<Входящее>& входящие, Сообщение&& сообщение) {
+bool передать(Канал<Входящее>& входящие, Сообщение&& сообщение, std::size_t длина_тела) {
     Входящее входящее = std::move(сообщение);
     try {
-        return входящие.переслать(входящее);
+        return входящие.переслать(входящее, длина_тела);
     } catch (const std::bad_alloc&) {
     }
     try {
@@ -26,7 +26,7 @@ bool передать(Канал<Входящее>& входящие, Сообщ
         if (!сокращённое)
             return true;
         входящее = std::move(*сокращённое);
-        return входящие.переслать(входящее);
+        return входящие.переслать(входящее, длина_тела);
     } catch (const std::bad_alloc&) {
         // Not even that fits: the message is lost, the reader goes on.
         return true;
@@ -35,7 +35,8 @@ bool передать(Канал<Входящее>& входящие, Сообщ
 
 void читать(std::istream& вход, Канал<Входящее>& входящие) {
     for (;;) {
-        auto прочитанное = прочитать_сообщение(вход);
+        std::size_t длина_тела = 0;
+        auto прочитанное = прочитать_сообщение(вход, &длина_тела);
         if (std::holds_alternative<КонецВвода>(прочитанное))
             break;
         if (auto* ошибка = std::get_if<ОшибкаСервера>(&прочитанное)) {
@@ -50,7 +51,7 @@ void читать(std::istream& вход, Канал<Входящее>& вход
         if (!сообщение)
             continue;
         const bool выход = это_уведомление(*сообщение, "exit");
-        if (!передать(входящие, std::move(*сообщение)) || выход)
+        if (!передать(входящие, std::move(*сообщение), длина_тела) || выход)
             break;
     }
     входящие.закрыть();
@@ -103,7 +104,7 @@ tl::expected<std::string, ОшибкаСервера> начало_тела(std:
 
 }  // namespace
 
-Прочитанное прочитать_сообщение(std::istream& вход) {
+Прочитанное прочитать_сообщение(std::istream& вход, std::size_t* длина_тела) {
     // Reading the headers allocates nothing but the description of a failure;
     // without memory for it the failure still ends the server, undescribed.
     tl::expected<std::optional<std::size_t>, std::string> длина;
@@ -116,6 +117,8 @@ tl::expected<std::string, ОшибкаСервера> начало_тела(std:
         return ОшибкаСервера{std::move(длина.error())};
     if (!*длина)
         return КонецВвода{};
+    if (длина_тела != nullptr)
+        *длина_тела = **длина;
     // The body is freed before the message is handed on, so its check never
     // stands beside it.
     std::string тело;
@@ -141,7 +144,12 @@ tl::expected<std::string, ОшибкаСервера> начало_тела(std:
 }
 
 tl::expected<void, ОшибкаСервера> Отправитель::отправить(const nlohmann::json& сообщение) const {
-    if (канал->отправить(в_тело(сообщение)))
+    return отправить(в_тело(сообщение));
+}
+
+tl::expected<void, ОшибкаСервера> Отправитель::отправить(std::string тело) const {
+    const std::size_t длина = тело.size();
+    if (канал->отправить(std::move(тело), длина))
         return {};
     // The writer records its failure before it closes the channel, and the
     // channel's lock orders the two.
@@ -152,8 +160,8 @@ tl::expected<void, ОшибкаСервера> Отправитель::отпр�
 
 Транспорт Транспорт::открыть(std::istream& вход, std::ostream& выход) {
     Транспорт т;
-    т.входящие = std::make_shared<Канал<Входящее>>(очередь_входящих);
-    т.исходящие = std::make_shared<Канал<std::string>>(очередь_исходящих);
+    т.входящие = std::make_shared<Канал<Входящее>>(очередь_входящих, байт_входящих);
+    т.исходящие = std::make_shared<Канал<std::string>>(очередь_исходящих, байт_исходящих);
     т.итог_писателя = std::make_shared<ИтогПисателя>();
     т.читатель = std::thread([&вход, входящие = т.входящие] { читать(вход, *входящие); });
     т.писатель = std::thread([&выход, исходящие = т.исходящие, итог = т.итог_писателя] {

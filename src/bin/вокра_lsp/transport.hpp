@@ -19,10 +19,14 @@
 
 namespace vokra::lsp {
 
-// Messages read ahead of the main loop, and answers not yet written, at most:
-// past them the reader stops reading and the main loop waits for the writer.
+// Messages read ahead of the main loop, and answers not yet written, at most,
+// by their number and by their bytes (a message counts its body's): past
+// them the reader stops reading and the main loop waits for the writer. One
+// message or answer larger than the bytes alone is still let through.
 inline constexpr std::size_t очередь_входящих = 16;
 inline constexpr std::size_t очередь_исходящих = 16;
+inline constexpr std::size_t байт_входящих = std::size_t{8} << 20;
+inline constexpr std::size_t байт_исходящих = std::size_t{8} << 20;
 
 // A message, or the framing failure that ended the reader.
 using Входящее = tl::expected<Сообщение, ОшибкаСервера>;
@@ -33,10 +37,11 @@ using Входящее = tl::expected<Сообщение, ОшибкаСерве
 struct КонецВвода {};
 using Прочитанное = std::variant<КонецВвода, ОшибкаСервера, std::optional<Сообщение>>;
 
-// Reads and decodes one message. A body that cannot be held or decoded for
-// lack of memory gives the message its start names (БезПамяти), and the rest
-// of it is read past, so the next message is framed as usual.
-Прочитанное прочитать_сообщение(std::istream& вход);
+// Reads and decodes one message, its body's length in `длина_тела` when
+// asked. A body that cannot be held or decoded for lack of memory gives the
+// message its start names (БезПамяти), and the rest of it is read past, so
+// the next message is framed as usual.
+Прочитанное прочитать_сообщение(std::istream& вход, std::size_t* длина_тела = nullptr);
 
 // What the writer leaves behind when a write fails; read after it is joined.
 struct ИтогПисателя {
@@ -50,6 +55,8 @@ struct Отправитель {
 
     // Fails once the writer has stopped, with the write failure that stopped it.
     tl::expected<void, ОшибкаСервера> отправить(const nlohmann::json& сообщение) const;
+    // The same for a message whose body is written already.
+    tl::expected<void, ОшибкаСервера> отправить(std::string тело) const;
 };
 
 struct Транспорт {

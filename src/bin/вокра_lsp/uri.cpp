@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <vector>
 
 namespace vokra::lsp {
 
@@ -361,24 +360,19 @@ bool две_точки(std::string_view сегмент) {
 
 // A path that starts with '/': "." and ".." segments resolved, each segment
 // percent-encoded. Segments are written out as they come; ".." cuts the
-// output back to where the last kept one began.
+// output back to the '/' that began the last kept one (a segment written
+// holds no '/' of its own).
 std::string нормализовать_путь(std::string_view путь) {
     std::string итог;
-    std::vector<std::size_t> начала;
-    auto начать_сегмент = [&] {
-        начала.push_back(итог.size());
-        итог += '/';
-    };
+    auto начать_сегмент = [&] { итог += '/'; };
     std::size_t начало = 1;
     for (;;) {
         const std::size_t конец = std::min(путь.find('/', начало), путь.size());
         const std::string_view сегмент = путь.substr(начало, конец - начало);
         const bool последний = конец == путь.size();
         if (две_точки(сегмент)) {
-            if (!начала.empty()) {
-                итог.resize(начала.back());
-                начала.pop_back();
-            }
+            if (!итог.empty())
+                итог.resize(итог.rfind('/'));
             if (последний)
                 начать_сегмент();
         } else if (одна_точка(сегмент)) {
@@ -469,7 +463,30 @@ std::string для_проверки(std::string_view адрес, std::size_t н�
     return итог;
 }
 
-bool верный_по_rfc3986(const std::string& адрес) {
+// The address with its path cut after its second segment. uriparser keeps a
+// list node of about 48 bytes for every segment it reads, and no segment
+// past the second bears on whether the address is well formed: для_проверки
+// leaves in a path only characters a segment may hold.
+std::string с_коротким_путём(std::string&& адрес) {
+    static constexpr НаборБайтов после_полномочий("/?#"), после_пути("?#");
+    const auto первый_из = [&](const НаборБайтов& набор, std::size_t начало) {
+        return static_cast<std::size_t>(
+            std::find_if(адрес.begin() + static_cast<std::ptrdiff_t>(начало), адрес.end(), набор) -
+            адрес.begin());
+    };
+    std::size_t начало_пути = адрес.find(':') + 1;
+    if (адрес.compare(начало_пути, 2, "//") == 0)
+        начало_пути = первый_из(после_полномочий, начало_пути + 2);
+    const std::size_t конец_пути = первый_из(после_пути, начало_пути);
+    std::size_t срез = начало_пути;
+    for (int косых = 0; косых < 3 && срез < конец_пути; ++косых)
+        срез = std::min(адрес.find('/', срез + (косых > 0)), конец_пути);
+    адрес.erase(срез, конец_пути - срез);
+    return std::move(адрес);
+}
+
+bool верный_по_rfc3986(std::string&& проверяемый) {
+    const std::string адрес = с_коротким_путём(std::move(проверяемый));
     UriUriA разобранный;
     const char* ошибка = nullptr;
     const bool верный = uriParseSingleUriA(&разобранный, адрес.c_str(), &ошибка) == URI_SUCCESS;

@@ -68,6 +68,13 @@ test('diagnostics follow open, change and close', async (t) => {
       expect: [diagnostic(0, 2, 3, 'незакрытый текстовый литерал')],
     },
     {
+      what: 'an earlier change that would not decode, passed over unread',
+      send: () => session.connection.sendNotification('textDocument/didChange', {
+        textDocument: { uri: URI, version: 3 }, contentChanges: [{ text: 5 }, { text: '"' }],
+      }),
+      expect: [diagnostic(0, 0, 1, 'незакрытый текстовый литерал')],
+    },
+    {
       what: 'columns in UTF-16 units after a character outside the BMP',
       send: () => change(session, ['"😀" "x']),
       expect: [diagnostic(0, 5, 6, 'незакрытый текстовый литерал')],
@@ -192,26 +199,32 @@ function rawBodies(child) {
   return bodies;
 }
 
-test('bodies that are not JSON-RPC are skipped; ids are echoed as they came', async (t) => {
+test('every request is answered with its id as written; bodies without an id that are not requests are skipped', async (t) => {
   const server = start(t);
   const bodies = rawBodies(server.child);
   const request = (id) => `{"jsonrpc":"2.0","id":${id},"method":"vokra/unknown"}`;
-  const ids = ['"абв"', '-7', '0', '9007199254740993', '18446744073709551615'];
+  const ids = ['"абв"', '-7', '0', '9007199254740993', '18446744073709551615', '1.5', '1.0', '1e2',
+    '18446744073709551616', '"\\ud800"'];
   server.child.stdin.write(
     Buffer.concat([
       INITIALIZE,
       frame('не JSON'),
       frame(''),
       frame('[1, 2]'),
-      frame('{"jsonrpc":"2.0","id":1.5,"method":"vokra/unknown"}'),
       frame('{"jsonrpc":"2.0","id":1,"result":null}'),
       ...ids.map((id) => frame(request(id))),
+      frame(request('true')),
+      frame('{"jsonrpc":"2.0","id":3,"method":'),
     ]),
   );
   assert.match(await bodies.next('the initialize reply'), /"capabilities"/);
   for (const id of ids) {
     assert.equal(await bodies.next(`the answer to ${id}`), `{"id":${id},"jsonrpc":"2.0","result":null}`);
   }
+  assert.equal(await bodies.next('the answer to an id that is neither'),
+    '{"error":{"code":-32600,"message":"id запроса не текст и не число"},"id":null,"jsonrpc":"2.0"}');
+  assert.equal(await bodies.next('the answer to a body that is not JSON'),
+    '{"error":{"code":-32700,"message":"тело сообщения не JSON"},"id":3,"jsonrpc":"2.0"}');
   server.child.stdin.end();
   assert.equal(await server.status(), 0);
 });
