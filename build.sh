@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ./build.sh       install what is missing, configure and build everything into build/
-# ./build.sh test  the same, then run every test through ctest
+# ./build.sh test  the same, then run every test through ctest and build the
+#                  fuzzing target with clang
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -69,6 +70,13 @@ print_programs() {
     echo "  cmake --install build --prefix ~/.local"
 }
 
+# The fuzzing target links libFuzzer, which only clang has: building it
+# with every test run keeps the front end within what clang accepts.
+build_fuzzing_target() {
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build build-fuzz --parallel "$(nproc)" --target parser_fuzz
+}
+
 install_debian_packages
 install_npm_packages
 build
@@ -78,6 +86,7 @@ case "${1:-}" in
     "") ;;
     test)
         ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+        build_fuzzing_target
         ;;
     *)
         echo "usage: ./build.sh [test]" >&2
